@@ -1,0 +1,30 @@
+#include "app/Options.h"
+
+#include <CLI/CLI.hpp>  // Required for: command-line parsing
+
+namespace App {
+
+ParseResult ParseOptions(int argc, const char* const* argv) {
+    Options o;
+    CLI::App app{"dragrace: a drag-racing game. Tap to start, shift at the right revolutions, fire the turbo, win.",
+                 "dragrace"};
+    app.add_flag("--headless", o.headless, "Run without a window, as fast as possible, and print a report");
+    app.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::PositiveNumber);
+    app.add_option("--seed", o.seed, "Seed of the random generator (default: a new one each launch)")
+        ->each([&](const std::string&) { o.seedGiven = true; });
+    app.add_option("--fps", o.fps, "Target frame rate; one frame lasts 1/N s of game time")
+        ->check(CLI::Range(1, 1000));
+    app.add_option("--save-dir", o.saveDir, "Directory of the save database (default: the user's data directory)");
+    app.add_option("--data-dir", o.dataDir, "Directory of scenes, templates and settings (default: the installed data)");
+    app.add_flag("--fullscreen", o.fullscreen, "Open the window full screen");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        return {std::nullopt, 0, app.help()};
+    } catch (const CLI::ParseError& e) {
+        return {std::nullopt, 2, std::string("dragrace: ") + e.what() + " (see --help)"};
+    }
+    return {o, 0, {}};
+}
+
+}  // namespace App

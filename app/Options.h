@@ -1,0 +1,33 @@
+#pragma once
+// Command line of the game executable.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace App {
+
+struct Options {
+    bool headless = false;
+    long frames = -1;  // -1: until the game ends (headless: a default length)
+    std::uint32_t seed = 0;
+    bool seedGiven = false;
+    int fps = 75;
+    std::string saveDir;
+    std::string dataDir;
+    std::string autoplay;
+    bool fullscreen = false;
+    std::string screenshot;
+    long atFrame = -1;
+};
+
+struct ParseResult {
+    std::optional<Options> options;  // absent: exit with `exitCode` after printing `output`
+    int exitCode = 0;
+    std::string output;  // help text or a one-line error
+};
+
+// Parses argv; --help gives the usage with exit code 0, a bad flag or value one line with exit code 2.
+ParseResult ParseOptions(int argc, const char* const* argv);
+
+}  // namespace App

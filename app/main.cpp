@@ -1,0 +1,36 @@
+// The game executable: parse the command line, set up the engine, run frames, shut down.
+#include <chrono>
+#include <cstdio>
+#include <random>
+
+#include "app/Options.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Random.h"
+
+int main(int argc, char** argv) {
+    auto parsed = App::ParseOptions(argc, argv);
+    if (!parsed.options) {
+        std::fputs((parsed.output + "\n").c_str(), parsed.exitCode == 0 ? stdout : stderr);
+        return parsed.exitCode;
+    }
+    const App::Options& opt = *parsed.options;
+
+    Platform::EngineConfig config;
+    config.targetFrameRate = opt.fps;
+    Platform::Engine engine(config);
+    std::uint32_t seed = opt.seedGiven ? opt.seed : std::random_device{}();
+    Platform::Random::InitState(seed);
+
+    const long frames = opt.frames > 0 ? opt.frames : 600;
+    auto start = std::chrono::steady_clock::now();
+    long ran = 0;
+    while (ran < frames && !engine.QuitRequested()) {
+        engine.Step();
+        ++ran;
+    }
+    engine.Quit();
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("{\"frames\": %ld, \"gameTime\": %.3f, \"wallTime\": %.3f, \"seed\": %u}\n", ran,
+                engine.GetTime().time, wall, seed);
+    return 0;
+}

@@ -1,0 +1,549 @@
+#include "platform/engine/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Errors.h"
+
+namespace Platform {
+namespace {
+Engine* g_current = nullptr;
+}
+
+// The frame, in order. Each phase sees the results of the ones before it.
+const Engine::FramePhase Engine::kFramePhases[] = {
+    // Input first so every component reads the same snapshot for the whole frame.
+    {"Input", &Engine::PhaseInput},
+    // Start for components enabled since last frame, before any of their frame callbacks.
+    {"Start", &Engine::PhaseStart},
+    // Fixed steps (FixedUpdate, physics, contacts) before Update, so Update sees this frame's contacts.
+    {"FixedSteps", &Engine::PhaseFixed},
+    // Update: per-frame game logic; the scene's dispatcher entry runs the registered components here.
+    {"Update", &Engine::PhaseUpdate},
+    // Tasks resume after Update so a wait for the next frame sees a whole frame of game logic.
+    {"Tasks", &Engine::PhaseTasks},
+    // Tweens and delayed calls after game logic, so they animate from this frame's values.
+    {"Tweens", &Engine::PhaseTweens},
+    // LateUpdate, then cameras: cameras follow targets that have finished moving.
+    {"LateUpdateAndCameras", &Engine::PhaseLate},
+    // End of frame: deferred destroys, then a requested scene load.
+    {"EndOfFrame", &Engine::PhaseEndOfFrame},
+    // Render last: what is drawn is the frame's final state.
+    {"Render", &Engine::PhaseRender},
+};
+
+Engine::Engine(EngineConfig config) : config_(config) {
+    previous_ = g_current;
+    g_current = this;
+    SetTargetFrameRate(config.targetFrameRate);
+    active_ = std::make_unique<Scene>("Untitled", "", -1);
+    persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", "", -1);
+}
+
+Engine::~Engine() {
+    // Tear down without quit callbacks; the host calls Quit() for an orderly end.
+    g_current = this;
+    scheduler_.Clear();
+    if (active_) UnloadScene(active_);
+    if (persistent_) UnloadScene(persistent_);
+    FreeGraveyard();
+    systems_.clear();
+    g_current = previous_;
+}
+
+Engine* Engine::Current() {
+    if (!g_current) throw InvalidOperationException("No engine is running; construct a Platform::Engine first");
+    return g_current;
+}
+
+void Engine::SetTargetFrameRate(int fps) { time_.targetFrameRate = fps > 0 ? fps : 75; }
+
+void Engine::Step() {
+    Engine* saved = g_current;
+    g_current = this;
+    float frameLength = 1.0f / static_cast<float>(time_.targetFrameRate);
+    time_.timeScale = std::max(0.0f, time_.timeScale);
+    time_.unscaledDeltaTime = frameLength;
+    time_.deltaTime = frameLength * time_.timeScale;
+    time_.time += static_cast<double>(frameLength) * time_.timeScale;
+    time_.timeSinceLevelLoad += static_cast<double>(frameLength) * time_.timeScale;
+    time_.unscaledTime += frameLength;
+    ++time_.frameCount;
+    for (const FramePhase& phase : kFramePhases) (this->*phase.run)();
+    g_current = saved;
+}
+
+void Engine::PhaseInput() { input_.BeginFrame(); }
+
+void Engine::PhaseStart() {
+    std::vector<Ref<Component>> starting;
+    starting.swap(pendingStart_);
+    for (auto& ref : starting) {
+        Component* c = ref.Get();
+        if (!c || !c->live_ || c->started_) continue;
+        c->started_ = true;
+        SafeCall(c, "Start", [c] { c->Start(); });
+    }
+}
+
+void Engine::PhaseFixed() {
+    fixedAccumulator_ += static_cast<double>(time_.deltaTime);
+    const double step = time_.fixedDeltaTime;
+    // A tiny tolerance keeps 0.02 s steps from slipping a frame through float rounding.
+    while (step > 0 && fixedAccumulator_ + 1e-7 >= step) {
+        fixedAccumulator_ -= step;
+        time_.fixedTime += step;
+        time_.inFixedStep = true;
+        RunList(kFixedList, &Component::FixedUpdate, "FixedUpdate");
+        for (auto& s : systems_) s.system->OnFixedStep(time_.fixedDeltaTime);
+        time_.inFixedStep = false;
+    }
+}
+
+void Engine::PhaseUpdate() { RunList(kUpdateList, &Component::Update, "Update"); }
+
+void Engine::PhaseTasks() { scheduler_.TickTasks(time_.frameCount, time_.time, time_.unscaledTime); }
+
+void Engine::PhaseTweens() {
+    for (auto& s : systems_) s.system->OnTweens();
+    scheduler_.TickDelayedCalls(time_.frameCount, time_.time, time_.unscaledTime);
+}
+
+void Engine::PhaseLate() {
+    RunList(kLateList, &Component::LateUpdate, "LateUpdate");
+    for (auto& s : systems_) s.system->OnCameras();
+}
+
+void Engine::PhaseEndOfFrame() {
+    // Destroys may request more destroys (OnDestroy of one destroying another): run until none remain.
+    while (!pendingDestroy_.empty()) {
+        std::vector<Ref<Object>> batch;
+        batch.swap(pendingDestroy_);
+        for (auto& ref : batch)
+            if (Object* o = ref.Get()) DestroyImmediate(o);
+    }
+    for (auto& s : systems_) s.system->OnEndOfFrame();
+    if (pendingLoad_ >= 0) {
+        int index = pendingLoad_;
+        pendingLoad_ = -1;
+        LoadSceneNow(index);
+    }
+    FreeGraveyard();
+}
+
+void Engine::PhaseRender() {
+    for (auto& s : systems_) s.system->OnRender();
+}
+
+void Engine::RunList(ListId id, void (Component::*fn)(), const char* name) {
+    auto& list = lists_[id];
+    // Components enlisted during the pass are past `n` and wait for the next frame.
+    const std::size_t n = list.size();
+    ++iterating_[id];
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (c && c->started_) SafeCall(c, name, [c, fn] { (c->*fn)(); });
+    }
+    --iterating_[id];
+    if (iterating_[id] == 0 && listDirty_[id]) CompactLists();
+}
+
+void Engine::Enlist(Component* c) {
+    for (int id = 0; id < 3; ++id) {
+        if (!(c->callbacks_ & (1u << id)) || c->listIndex_[id] >= 0) continue;
+        c->listIndex_[id] = static_cast<int>(lists_[id].size());
+        lists_[id].push_back(c);
+    }
+}
+
+void Engine::Delist(Component* c) {
+    for (int id = 0; id < 3; ++id) {
+        int& index = c->listIndex_[id];
+        if (index < 0) continue;
+        lists_[id][static_cast<std::size_t>(index)] = nullptr;
+        index = -1;
+        listDirty_[id] = true;
+    }
+    CompactLists();
+}
+
+void Engine::CompactLists() {
+    for (int id = 0; id < 3; ++id) {
+        if (!listDirty_[id] || iterating_[id] > 0) continue;
+        auto& list = lists_[id];
+        std::size_t w = 0;
+        for (std::size_t r = 0; r < list.size(); ++r) {
+            if (!list[r]) continue;
+            list[r]->listIndex_[id] = static_cast<int>(w);
+            list[w++] = list[r];
+        }
+        list.resize(w);
+        listDirty_[id] = false;
+    }
+}
+
+// ---- Creation and activation ----
+
+Scene* Engine::SceneForNewObjects() const { return active_.get(); }
+
+void Engine::RegisterNew(SceneObject* o) {
+    if (constructionDepth_ > 0) {
+        o->born_ = false;
+        unborn_.push_back(o);
+    } else {
+        o->born_ = true;
+    }
+}
+
+void Engine::BeginConstruction() {
+    ++constructionDepth_;
+    constructionMarks_.push_back(unborn_.size());
+}
+
+void Engine::EndConstruction() {
+    if (constructionDepth_ == 0) throw InvalidOperationException("EndConstruction without BeginConstruction");
+    constructionMarks_.pop_back();
+    if (--constructionDepth_ > 0) return;
+    std::vector<Ref<SceneObject>> born;
+    born.swap(unborn_);
+    for (auto& r : born)
+        if (SceneObject* o = r.Get()) o->born_ = true;
+    for (auto& r : born) {
+        SceneObject* o = r.Get();
+        if (o && o->activeInHierarchy_) ActivateComponents(o);
+    }
+}
+
+void Engine::AbortConstruction() {
+    if (constructionDepth_ == 0) return;
+    --constructionDepth_;
+    std::size_t mark = constructionMarks_.back();
+    constructionMarks_.pop_back();
+    std::vector<Ref<SceneObject>> dropped(unborn_.begin() + static_cast<std::ptrdiff_t>(mark), unborn_.end());
+    unborn_.resize(mark);
+    // Children first, so no parent is freed before its child detaches.
+    for (auto it = dropped.rbegin(); it != dropped.rend(); ++it)
+        if (SceneObject* o = it->Get()) DestroyObjectNow(o);
+}
+
+void Engine::OnComponentAttached(Component* c) {
+    SceneObject* o = c->sceneObject_;
+    if (!o->born_ || !o->activeInHierarchy_) return;
+    c->awoken_ = true;
+    SafeCall(c, "Awake", [c] { c->Awake(); });
+    if (c->enabled_ && !c->IsDestroyed() && o->activeInHierarchy_) EnableNow(c);
+}
+
+void Engine::RefreshActivation(SceneObject* o) {
+    Transform* p = o->transform_.Parent();
+    Propagate(o, p ? p->GetSceneObject()->activeInHierarchy_ : true);
+}
+
+void Engine::Propagate(SceneObject* o, bool parentActive) {
+    if (o->IsDestroyed()) return;
+    bool now = parentActive && o->activeSelf_;
+    if (now != o->activeInHierarchy_) {
+        o->activeInHierarchy_ = now;
+        if (o->born_) {
+            if (now) ActivateComponents(o);
+            else DeactivateComponents(o);
+        }
+    }
+    // Callbacks above may have changed this object's state again; children follow what it is now.
+    std::vector<Transform*> children = o->transform_.Children();
+    for (Transform* ch : children) Propagate(ch->GetSceneObject(), o->activeInHierarchy_);
+}
+
+void Engine::ActivateComponents(SceneObject* o) {
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+        if (!o->activeInHierarchy_) return;
+        Component* c = o->components_[i].get();
+        if (c->IsDestroyed()) continue;
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            SafeCall(c, "Awake", [c] { c->Awake(); });
+        }
+        if (c->enabled_ && !c->live_ && !c->IsDestroyed() && o->activeInHierarchy_) EnableNow(c);
+    }
+}
+
+void Engine::DeactivateComponents(SceneObject* o) {
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+        Component* c = o->components_[i].get();
+        scheduler_.StopRoutinesOf(c);
+        DisableNow(c);
+    }
+}
+
+void Engine::EnableNow(Component* c) {
+    if (c->live_) return;
+    c->live_ = true;
+    if (!c->started_) pendingStart_.push_back(c);
+    Enlist(c);
+    SafeCall(c, "OnEnable", [c] { c->OnEnable(); });
+}
+
+void Engine::DisableNow(Component* c) {
+    if (!c->live_) return;
+    c->live_ = false;
+    Delist(c);
+    SafeCall(c, "OnDisable", [c] { c->OnDisable(); });
+}
+
+void Engine::SetComponentEnabled(Component* c, bool enabled) {
+    if (c->enabled_ == enabled) return;
+    c->enabled_ = enabled;
+    SceneObject* o = c->sceneObject_;
+    if (!o || !o->born_ || !o->activeInHierarchy_ || c->IsDestroyed()) return;
+    if (enabled) {
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            SafeCall(c, "Awake", [c] { c->Awake(); });
+        }
+        if (c->enabled_ && o->activeInHierarchy_) EnableNow(c);
+    } else {
+        DisableNow(c);
+    }
+}
+
+// ---- Destruction ----
+
+void Engine::Destroy(Object* object, float delaySeconds) {
+    if (!IsAlive(object)) return;
+    if (delaySeconds > 0.0f) {
+        Ref<Object> ref(object);
+        scheduler_.DelayedCall(delaySeconds, [this, ref] {
+            if (Object* o = ref.Get()) Destroy(o);
+        });
+        return;
+    }
+    if (auto* so = dynamic_cast<SceneObject*>(object)) {
+        if (so->pendingDestroy_) return;
+        so->pendingDestroy_ = true;
+    } else if (auto* c = dynamic_cast<Component*>(object)) {
+        if (c->pendingDestroy_) return;
+        c->pendingDestroy_ = true;
+    }
+    pendingDestroy_.push_back(object);
+}
+
+void Engine::DestroyImmediate(Object* object) {
+    if (!IsAlive(object)) return;
+    if (auto* so = dynamic_cast<SceneObject*>(object)) DestroyObjectNow(so);
+    else if (auto* c = dynamic_cast<Component*>(object)) DestroyComponentNow(c);
+}
+
+void Engine::DestroyComponentNow(Component* c) {
+    if (c->IsDestroyed()) return;
+    scheduler_.StopRoutinesOf(c);
+    DisableNow(c);
+    if (c->awoken_) SafeCall(c, "OnDestroy", [c] { c->OnDestroy(); });
+    Delist(c);
+    scheduler_.CancelDelayedCallsOf(c);
+    c->MarkDestroyed();
+    SceneObject* o = c->sceneObject_;
+    auto& list = o->components_;
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->get() == c) {
+            graveyard_.push_back(std::move(*it));
+            list.erase(it);
+            break;
+        }
+}
+
+namespace {
+void CollectPostorder(SceneObject* o, std::vector<SceneObject*>& out) {
+    for (Transform* ch : o->GetTransform().Children()) CollectPostorder(ch->GetSceneObject(), out);
+    out.push_back(o);
+}
+}  // namespace
+
+void Engine::DestroyObjectNow(SceneObject* root) {
+    if (root->IsDestroyed()) return;
+    // Children first. Callbacks may change the hierarchy, so liveness is checked through handles.
+    std::vector<SceneObject*> raw;
+    CollectPostorder(root, raw);
+    std::vector<Ref<SceneObject>> order(raw.begin(), raw.end());
+    for (auto& ref : order) {
+        SceneObject* o = ref.Get();
+        if (!o) continue;
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            scheduler_.StopRoutinesOf(c);
+            DisableNow(c);
+        }
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (c->awoken_ && !c->IsDestroyed()) SafeCall(c, "OnDestroy", [c] { c->OnDestroy(); });
+        }
+    }
+    if (root->IsDestroyed()) return;
+    // What is below the root now is what goes.
+    raw.clear();
+    CollectPostorder(root, raw);
+    root->transform_.DetachFromParent();
+    for (SceneObject* o : raw) {
+        for (auto& c : o->components_) {
+            Delist(c.get());
+            scheduler_.CancelDelayedCallsOf(c.get());
+            c->MarkDestroyed();
+        }
+        o->MarkDestroyed();
+    }
+    // Memory is freed at the end of the frame, so a callback that destroyed its own object returns safely.
+    for (SceneObject* o : raw)
+        if (Scene* scene = o->scene_)
+            if (auto owned = scene->Release(o)) graveyard_.push_back(std::move(owned));
+}
+
+void Engine::FreeGraveyard() {
+    // Destructors may free more; loop until nothing is left.
+    while (!graveyard_.empty()) {
+        std::vector<std::unique_ptr<Object>> dead;
+        dead.swap(graveyard_);
+    }
+}
+
+void Engine::DontDestroyOnLoad(SceneObject* object) {
+    if (!IsAlive(object)) return;
+    Transform* root = object->transform_.Root();
+    root->GetSceneObject()->MoveToScene(persistent_.get(), true);
+}
+
+// ---- Scenes ----
+
+int Engine::BuildIndexOf(std::string_view name) const {
+    if (!source_) return -1;
+    for (int i = 0; i < source_->SceneCount(); ++i)
+        if (source_->SceneNameAt(i) == name) return i;
+    return -1;
+}
+
+void Engine::LoadScene(int buildIndex) {
+    if (!source_ || buildIndex < 0 || buildIndex >= source_->SceneCount()) {
+        Log::Error("Scene with build index {0} couldn't be loaded: it is not in the build list", buildIndex);
+        return;
+    }
+    pendingLoad_ = buildIndex;
+}
+
+void Engine::LoadScene(std::string_view name) {
+    int index = BuildIndexOf(name);
+    if (index < 0) {
+        Log::Error("Scene '{0}' couldn't be loaded: it is not in the build list", name);
+        return;
+    }
+    LoadScene(index);
+}
+
+bool Engine::LoadSceneNow(int buildIndex) {
+    Engine* saved = g_current;
+    g_current = this;
+    struct Restore {
+        Engine* e;
+        ~Restore() { g_current = e; }
+    } restore{saved};
+    if (!source_ || buildIndex < 0 || buildIndex >= source_->SceneCount()) {
+        Log::Error("Scene with build index {0} couldn't be loaded: it is not in the build list", buildIndex);
+        return false;
+    }
+    // Build the new scene dormant first, so a bad file leaves the old scene untouched.
+    std::unique_ptr<Scene> old = std::move(active_);
+    active_ = std::make_unique<Scene>(source_->SceneNameAt(buildIndex), source_->ScenePathAt(buildIndex), buildIndex);
+    BeginConstruction();
+    try {
+        source_->BuildScene(buildIndex);
+    } catch (const std::exception& e) {
+        AbortConstruction();
+        UnloadScene(active_);
+        active_ = std::move(old);
+        Log::Error("Scene '{0}' failed to load: {1}", source_->SceneNameAt(buildIndex), e.what());
+        return false;
+    }
+    // The old scene goes first: OnDisable/OnDestroy for all of it before any Awake of the new one.
+    // It is the active scene while it unloads, so objects its callbacks create go with it.
+    std::unique_ptr<Scene> fresh = std::move(active_);
+    active_ = std::move(old);
+    std::vector<Ref<SceneObject>> dormant;
+    dormant.swap(unborn_);
+    int depth = constructionDepth_;
+    constructionDepth_ = 0;
+    UnloadScene(active_);
+    active_ = std::move(fresh);
+    time_.timeSinceLevelLoad = 0;
+    unborn_.swap(dormant);
+    constructionDepth_ = depth;
+    EndConstruction();
+    for (auto& s : systems_) s.system->OnSceneLoaded(*active_);
+    sceneLoaded.Invoke(*active_);
+    return true;
+}
+
+void Engine::UnloadScene(std::unique_ptr<Scene>& scene) {
+    if (!scene) return;
+    for (auto& s : systems_) s.system->OnSceneUnloading(*scene);
+    std::vector<Ref<SceneObject>> roots;
+    for (Transform* t : scene->RootTransforms()) roots.push_back(t->GetSceneObject());
+    for (auto& r : roots)
+        if (SceneObject* o = r.Get()) DestroyObjectNow(o);
+    // Anything left (objects created by OnDestroy callbacks) goes without callbacks.
+    scene->roots_.clear();
+    for (auto& o : scene->objects_) {
+        for (auto& c : o->components_) {
+            Delist(c.get());
+            c->MarkDestroyed();
+        }
+        o->MarkDestroyed();
+        graveyard_.push_back(std::move(o));
+    }
+    scene->objects_.clear();
+    scene.reset();
+    FreeGraveyard();
+}
+
+void Engine::Quit() {
+    if (quit_) return;
+    quit_ = true;
+    Engine* saved = g_current;
+    g_current = this;
+    for (Scene* s : {active_.get(), persistent_.get()}) {
+        std::vector<Ref<Component>> all;
+        s->ForEachObject(
+            [&](SceneObject* o) {
+                for (auto& c : o->components_) all.push_back(c.get());
+            },
+            true);
+        for (auto& r : all)
+            if (Component* c = r.Get(); c && c->awoken_) SafeCall(c, "OnApplicationQuit", [c] { c->OnApplicationQuit(); });
+    }
+    scheduler_.Clear();
+    UnloadScene(active_);
+    active_ = std::make_unique<Scene>("Untitled", "", -1);
+    UnloadScene(persistent_);
+    persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", "", -1);
+    g_current = saved;
+}
+
+SceneObject* Engine::FindObject(std::string_view name) const {
+    SceneObject* found = nullptr;
+    auto visit = [&](SceneObject* o) {
+        if (!found && o->Name() == name) found = o;
+    };
+    if (active_) active_->ForEachObject(visit, false);
+    if (!found && persistent_) persistent_->ForEachObject(visit, false);
+    return found;
+}
+
+void Engine::LogCallbackException(Component* c, const char* callback, const char* what) {
+    std::string path = c && c->sceneObject_ ? c->sceneObject_->Path() : std::string("?");
+    std::string type = c ? std::string(c->TypeName()) : std::string("?");
+    Log::Error("Exception in {0}.{1} on '{2}': {3}", type, callback, path, what);
+}
+
+// ---- Free functions ----
+
+void Destroy(Object* object, float delaySeconds) { Engine::Current()->Destroy(object, delaySeconds); }
+void DestroyImmediate(Object* object) { Engine::Current()->DestroyImmediate(object); }
+void DontDestroyOnLoad(SceneObject* object) { Engine::Current()->DontDestroyOnLoad(object); }
+
+}  // namespace Platform

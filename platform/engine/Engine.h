@@ -1,0 +1,246 @@
+#pragma once
+// The engine: owns scenes, runs the fixed-length frame loop and the component lifecycle.
+//
+// Lifecycle of a component (the one place it is written down; Engine.cpp implements it):
+//  1. Created or loaded while its object is active in the hierarchy: Awake, then OnEnable if enabled,
+//     component by component in list order. An object created inactive gets them at its first activation.
+//     Objects built together (a scene, a template) are all awoken before any of them starts.
+//  2. Start once, in the frame after it was enabled, before its first FixedUpdate/Update/LateUpdate.
+//  3. Frame callbacks, see kFramePhases in Engine.cpp.
+//  4. Deactivation of its object (own flag or an ancestor's) or disabling: OnDisable. Deactivation also
+//     stops the routines it started.
+//  5. Destroy: deferred to the end of the frame; OnDisable if enabled, then OnDestroy, children first.
+//     DestroyImmediate acts at once. Destroy(obj, seconds) counts game time.
+//  6. Quit: OnApplicationQuit for every awoken component, then every scene is torn down as in 5.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/engine/Event.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Time.h"
+#include "platform/input/Input.h"
+#include "platform/tasks/Task.h"
+
+namespace Platform {
+
+// A facility that takes part in the frame: physics, tweens, cameras, rendering. Hooks run in the
+// order the systems were added.
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void OnFixedStep(float /*fixedDeltaTime*/) {}  // phase 3, after FixedUpdate
+    virtual void OnTweens() {}                              // phase 6
+    virtual void OnCameras() {}                             // phase 7, after LateUpdate
+    virtual void OnEndOfFrame() {}                          // phase 8, after deferred destroys
+    virtual void OnRender() {}                              // phase 9
+    virtual void OnSceneUnloading(Scene& /*scene*/) {}      // before the scene's objects are destroyed
+    virtual void OnSceneLoaded(Scene& /*scene*/) {}         // after the new scene is awake
+};
+
+struct EngineConfig {
+    int targetFrameRate = 75;
+    // Frames the host may run before one present when rendering falls behind.
+    int maxFramesPerPresent = 4;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine in use (the most recently constructed one still alive).
+    static Engine* Current();
+
+    // Runs one game frame through every phase.
+    void Step();
+    void StepFrames(int count) {
+        for (int i = 0; i < count; ++i) Step();
+    }
+    // OnApplicationQuit for all, then tears every scene down. Idempotent.
+    void Quit();
+    bool QuitRequested() const { return quitRequested_; }
+    void RequestQuit() { quitRequested_ = true; }
+    bool HasQuit() const { return quit_; }
+
+    TimeState& GetTime() { return time_; }
+    InputState& GetInput() { return input_; }
+    Scheduler& GetScheduler() { return scheduler_; }
+    void SetTargetFrameRate(int fps);
+    int TargetFrameRate() const { return time_.targetFrameRate; }
+    const EngineConfig& Config() const { return config_; }
+    Application::CursorLockMode cursorLock = Application::CursorLockMode::None;
+
+    // Scenes.
+    Scene* ActiveScene() const { return active_.get(); }
+    Scene* PersistentScene() const { return persistent_.get(); }
+    void SetSceneSource(std::shared_ptr<SceneSource> source) { source_ = std::move(source); }
+    SceneSource* GetSceneSource() const { return source_.get(); }
+    int SceneCount() const { return source_ ? source_->SceneCount() : 0; }
+    // Build index of a scene name, or -1.
+    int BuildIndexOf(std::string_view name) const;
+    // Requests a scene by build index; it replaces the active scene at the end of this frame.
+    void LoadScene(int buildIndex);
+    void LoadScene(std::string_view name);
+    // Loads at once (boot, tests); returns false and keeps the old scene when the new one fails to build.
+    bool LoadSceneNow(int buildIndex);
+    // Raised after a new scene is loaded and awake.
+    Event<Scene&> sceneLoaded;
+
+    // Objects created between Begin and End (nestable) get no callbacks until the outermost End;
+    // then every one of them is awoken in creation order. Used to build scenes and templates whole.
+    void BeginConstruction();
+    void EndConstruction();
+    // Ends the innermost Begin by dropping what it created, without any callback (a failed build).
+    void AbortConstruction();
+    bool Constructing() const { return constructionDepth_ > 0; }
+
+    // Destruction.
+    void Destroy(Object* object, float delaySeconds = 0.0f);
+    void DestroyImmediate(Object* object);
+    void DontDestroyOnLoad(SceneObject* object);
+
+    // Systems.
+    template <class T, class... A>
+    T* AddSystem(A&&... args) {
+        auto s = std::make_unique<T>(std::forward<A>(args)...);
+        T* raw = s.get();
+        systems_.push_back({std::type_index(typeid(T)), std::move(s)});
+        return raw;
+    }
+    template <class T>
+    T* GetSystem() const {
+        for (const auto& s : systems_)
+            if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.system.get());
+        return nullptr;
+    }
+
+    // Runs `fn` as a callback of `component`: exceptions are logged with object and component names.
+    template <class F>
+    void SafeCall(Component* component, const char* callback, F&& fn) {
+        Component* saved = current_;
+        current_ = component;
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            LogCallbackException(component, callback, e.what());
+        } catch (...) {
+            LogCallbackException(component, callback, "unknown exception");
+        }
+        current_ = saved;
+    }
+    Component* CurrentComponent() const { return current_; }
+
+    // Scene-wide lookups over the active and the kept-objects scenes, depth first in hierarchy order.
+    template <class T>
+    void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+        auto visit = [&](SceneObject* o) { o->GetComponents(out); };
+        if (active_) active_->ForEachObject(visit, includeInactive);
+        if (persistent_) persistent_->ForEachObject(visit, includeInactive);
+    }
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        std::vector<T*> all;
+        FindObjectsOfType(all, includeInactive);
+        return all.empty() ? nullptr : all.front();
+    }
+    SceneObject* FindObject(std::string_view name) const;
+
+    // Internal, used by SceneObject and Component.
+    void RegisterNew(SceneObject* object);
+    void OnComponentAttached(Component* c);
+    void RefreshActivation(SceneObject* object);
+    void SetComponentEnabled(Component* c, bool enabled);
+    Scene* SceneForNewObjects() const;
+
+private:
+    struct FramePhase {
+        const char* name;
+        void (Engine::*run)();
+    };
+    static const FramePhase kFramePhases[];
+    enum ListId { kFixedList = 0, kUpdateList = 1, kLateList = 2 };
+
+    void PhaseInput();
+    void PhaseStart();
+    void PhaseFixed();
+    void PhaseUpdate();
+    void PhaseTasks();
+    void PhaseTweens();
+    void PhaseLate();
+    void PhaseEndOfFrame();
+    void PhaseRender();
+
+    void RunList(ListId list, void (Component::*fn)(), const char* name);
+    void Enlist(Component* c);
+    void Delist(Component* c);
+    void CompactLists();
+    void Propagate(SceneObject* o, bool parentActive);
+    void ActivateComponents(SceneObject* o);
+    void DeactivateComponents(SceneObject* o);
+    void EnableNow(Component* c);
+    void DisableNow(Component* c);
+    void DestroyObjectNow(SceneObject* o);
+    void DestroyComponentNow(Component* c);
+    void UnloadScene(std::unique_ptr<Scene>& scene);
+    void FreeGraveyard();
+    void LogCallbackException(Component* c, const char* callback, const char* what);
+
+    EngineConfig config_;
+    TimeState time_;
+    InputState input_;
+    Scheduler scheduler_;
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> persistent_;
+    std::shared_ptr<SceneSource> source_;
+    int pendingLoad_ = -1;
+    double fixedAccumulator_ = 0;
+
+    std::vector<Component*> lists_[3];
+    bool listDirty_[3] = {false, false, false};
+    int iterating_[3] = {0, 0, 0};
+    std::vector<Ref<Component>> pendingStart_;
+    std::vector<Ref<Object>> pendingDestroy_;
+    std::vector<std::unique_ptr<Object>> graveyard_;
+    std::vector<Ref<SceneObject>> unborn_;
+    int constructionDepth_ = 0;
+    std::vector<std::size_t> constructionMarks_;
+
+    struct SystemEntry {
+        std::type_index type;
+        std::unique_ptr<EngineSystem> system;
+    };
+    std::vector<SystemEntry> systems_;
+    Component* current_ = nullptr;
+    Engine* previous_ = nullptr;
+    bool quitRequested_ = false;
+    bool quit_ = false;
+};
+
+// Engine-wide free functions, as game code calls them.
+void Destroy(Object* object, float delaySeconds = 0.0f);
+void DestroyImmediate(Object* object);
+void DontDestroyOnLoad(SceneObject* object);
+template <class T>
+void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) {
+    Engine::Current()->FindObjectsOfType(out, includeInactive);
+}
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    std::vector<T*> out;
+    Engine::Current()->FindObjectsOfType(out, includeInactive);
+    return out;
+}
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    return Engine::Current()->FindObjectOfType<T>(includeInactive);
+}
+
+}  // namespace Platform
