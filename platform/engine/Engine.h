@@ -19,6 +19,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/engine/Errors.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
