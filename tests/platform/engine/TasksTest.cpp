@@ -75,8 +75,8 @@ INSTANTIATE_TEST_SUITE_P(Clocks, TaskTime,
                                            TimeCase{0.0f, true, 1.0f, 1.0f, true},
                                            TimeCase{0.5f, true, 1.0f, 0.98f, false},
                                            TimeCase{0.5f, true, 1.0f, 1.0f, true}),
-                         [](const ::testing::TestParamInfo<TimeCase>& info) {
-                             const TimeCase& c = info.param;
+                         [](const ::testing::TestParamInfo<TimeCase>& p) {
+                             const TimeCase& c = p.param;
                              return std::string(c.unscaled ? "Unscaled" : "Scaled") + "Scale" +
                                     std::to_string(static_cast<int>(c.timeScale * 10)) + "After" +
                                     std::to_string(static_cast<int>(std::lround(c.realSeconds * 75.0f))) + "Frames";
