@@ -1,0 +1,53 @@
+// The game's command line: good flags parse, bad ones give one line and exit code 2.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/Options.h"
+
+namespace {
+
+App::ParseResult Parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "dragrace");
+    return App::ParseOptions(static_cast<int>(args.size()), args.data());
+}
+
+TEST(Options, DefaultsAndGoodFlags) {
+    auto r = Parse({"--headless", "--frames", "120", "--seed", "7", "--fps", "60", "--save-dir", "/tmp/x"});
+    ASSERT_TRUE(r.options);
+    EXPECT_TRUE(r.options->headless);
+    EXPECT_EQ(r.options->frames, 120);
+    EXPECT_TRUE(r.options->seedGiven);
+    EXPECT_EQ(r.options->seed, 7u);
+    EXPECT_EQ(r.options->fps, 60);
+    EXPECT_EQ(r.options->saveDir, "/tmp/x");
+
+    auto d = Parse({});
+    ASSERT_TRUE(d.options);
+    EXPECT_FALSE(d.options->headless);
+    EXPECT_FALSE(d.options->seedGiven);
+    EXPECT_EQ(d.options->fps, 75);
+}
+
+TEST(Options, HelpExitsWithZeroAndUsage) {
+    auto r = Parse({"--help"});
+    EXPECT_FALSE(r.options);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.output.find("--headless"), std::string::npos);
+}
+
+TEST(Options, BadFlagsAndValuesGiveOneLineAndExitCodeTwo) {
+    const std::vector<std::vector<const char*>> bad = {
+        {"--bogus"}, {"--frames", "abc"}, {"--frames", "0"}, {"--fps", "0"}, {"--fps", "5000"},
+        {"--seed", "-1"}, {"--frames"}, {"stray"},
+    };
+    for (const auto& args : bad) {
+        auto r = Parse(args);
+        EXPECT_FALSE(r.options) << args[0];
+        EXPECT_EQ(r.exitCode, 2) << args[0];
+        EXPECT_EQ(r.output.find('\n'), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.rfind("dragrace: ", 0), 0u) << r.output;
+    }
+}
+
+}  // namespace
