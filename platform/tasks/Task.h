@@ -204,7 +204,6 @@ private:
     std::vector<Waiter> waiters_;
     std::vector<Call> calls_;
     std::uint64_t nextCallId_ = 0;
-    bool ticking_ = false;
 };
 
 }  // namespace Platform
