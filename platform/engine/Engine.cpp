@@ -12,7 +12,8 @@ Engine* g_current = nullptr;
 
 // The frame, in order. Each phase sees the results of the ones before it.
 const Engine::FramePhase Engine::kFramePhases[] = {
-    // Input first so every component reads the same snapshot for the whole frame.
+    // Input first so every component reads the same snapshot for the whole frame; systems that route
+    // input (UI pointer events) run right after the snapshot.
     {"Input", &Engine::PhaseInput},
     // Start for components enabled since last frame, before any of their frame callbacks.
     {"Start", &Engine::PhaseStart},
@@ -73,7 +74,11 @@ void Engine::Step() {
     g_current = saved;
 }
 
-void Engine::PhaseInput() { input_.BeginFrame(); }
+void Engine::PhaseInput() {
+    input_.BeginFrame();
+    // UI pointer events go out here, so this frame's Update already sees what a click did.
+    for (auto& s : systems_) s.system->OnInput();
+}
 
 void Engine::PhaseStart() {
     std::vector<Ref<Component>> starting;
@@ -136,6 +141,7 @@ void Engine::PhaseRender() {
 }
 
 void Engine::RunList(ListId id, void (Component::*fn)(), const char* name) {
+    if (iterating_[id] == 0 && listDirty_[id]) CompactLists();
     auto& list = lists_[id];
     // Components enlisted during the pass are past `n` and wait for the next frame.
     const std::size_t n = list.size();
@@ -164,7 +170,7 @@ void Engine::Delist(Component* c) {
         index = -1;
         listDirty_[id] = true;
     }
-    CompactLists();
+    // Compaction waits for the next pass, so disabling many components stays linear.
 }
 
 void Engine::CompactLists() {
@@ -521,6 +527,8 @@ void Engine::Quit() {
     active_ = std::make_unique<Scene>("Untitled", "", -1);
     UnloadScene(persistent_);
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", "", -1);
+    // Systems last, so what components write in their quit, disable and destroy callbacks is flushed.
+    for (auto& entry : systems_) entry.system->OnApplicationQuit();
     g_current = saved;
 }
 
