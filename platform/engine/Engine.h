@@ -35,6 +35,7 @@ namespace Platform {
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
+    virtual void OnInput() {}                               // phase 1, after the input snapshot
     virtual void OnFixedStep(float /*fixedDeltaTime*/) {}  // phase 3, after FixedUpdate
     virtual void OnTweens() {}                              // phase 6
     virtual void OnCameras() {}                             // phase 7, after LateUpdate

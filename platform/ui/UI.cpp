@@ -1,0 +1,617 @@
+#include "platform/ui/UI.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Platform {
+
+// ---- Matrix ----
+
+UiMatrix UiMatrix::operator*(const UiMatrix& o) const {
+    UiMatrix r;
+    r.a = a * o.a + c * o.b;
+    r.b = b * o.a + d * o.b;
+    r.c = a * o.c + c * o.d;
+    r.d = b * o.c + d * o.d;
+    r.tx = a * o.tx + c * o.ty + tx;
+    r.ty = b * o.tx + d * o.ty + ty;
+    return r;
+}
+
+bool UiMatrix::Invert(UiMatrix& out) const {
+    float det = a * d - b * c;
+    if (std::fabs(det) < 1e-12f) return false;
+    float inv = 1.0f / det;
+    UiMatrix r;
+    r.a = d * inv;
+    r.b = -b * inv;
+    r.c = -c * inv;
+    r.d = a * inv;
+    r.tx = -(r.a * tx + r.c * ty);
+    r.ty = -(r.b * tx + r.d * ty);
+    out = r;
+    return true;
+}
+
+namespace {
+
+// ---- Layout ----
+
+struct UiSpace {
+    UiMatrix toScreen;
+    Rect rect;
+};
+
+UiSpace CanvasSpace(const Canvas* canvas) {
+    UiSpace s;
+    float k = canvas ? canvas->ScaleFactor() : 1.0f;
+    Vector2 size = canvas ? canvas->Size() : Canvas::ScreenSize();
+    s.toScreen = UiMatrix{k, 0, 0, k, 0, 0};
+    s.rect = Rect{0, 0, size.x, size.y};
+    return s;
+}
+
+// The child's space inside its parent's. Objects without a RectTransform pass their parent's space on.
+UiSpace ChildSpace(const UiSpace& parent, const SceneObject& object) {
+    const RectTransform* rt = object.GetComponent<RectTransform>();
+    if (!rt) return parent;
+    const Rect& pr = parent.rect;
+    Vector2 amin{pr.x + rt->anchorMin.x * pr.width, pr.y + rt->anchorMin.y * pr.height};
+    Vector2 amax{pr.x + rt->anchorMax.x * pr.width, pr.y + rt->anchorMax.y * pr.height};
+    Vector2 size = amax - amin + rt->sizeDelta;
+    const Transform& t = object.GetTransform();
+    Vector2 pivotPos = amin + (amax - amin) * rt->pivot + rt->anchoredPosition +
+                       Vector2{t.LocalPosition().x, t.LocalPosition().y};
+    // Rotation and scale from the transform, projected onto the screen plane.
+    Vector3 ex = t.LocalRotation() * Vector3{t.LocalScale().x, 0, 0};
+    Vector3 ey = t.LocalRotation() * Vector3{0, t.LocalScale().y, 0};
+    UiMatrix local{ex.x, ex.y, ey.x, ey.y, pivotPos.x, pivotPos.y};
+    UiSpace s;
+    s.toScreen = parent.toScreen * local;
+    s.rect = Rect{-size.x * rt->pivot.x, -size.y * rt->pivot.y, size.x, size.y};
+    return s;
+}
+
+// UiSpace of `object`, walking up to the nearest canvas.
+UiSpace SpaceOf(const SceneObject& object) {
+    if (const Canvas* canvas = object.GetComponent<Canvas>()) return CanvasSpace(canvas);
+    const Transform* parent = object.GetTransform().Parent();
+    UiSpace ps = parent ? SpaceOf(*parent->GetSceneObject()) : CanvasSpace(nullptr);
+    return ChildSpace(ps, object);
+}
+
+bool IsLive(const Component* c) { return c && !c->IsDestroyed() && c->IsActiveAndEnabled(); }
+
+void Collect(const SceneObject& object, const UiSpace& space, std::vector<UiSystem::DrawItem>& out, bool root) {
+    if (object.IsDestroyed() || !object.ActiveInHierarchy()) return;
+    UiSpace s = root ? space : ChildSpace(space, object);
+    for (const auto& c : object.Components())
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && IsLive(g) && object.GetComponent<RectTransform>())
+            out.push_back({g, s.toScreen, s.rect});
+    for (const Transform* child : object.GetTransform().Children()) Collect(*child->GetSceneObject(), s, out, false);
+}
+
+// ---- Shapes ----
+
+void AppendArc(std::vector<Vector2>& out, Vector2 center, float radius, float fromDeg, float toDeg) {
+    if (radius <= 0) {
+        out.push_back(center);
+        return;
+    }
+    // Finer for larger corners, so big pills stay round and small corners stay cheap.
+    const int segments = std::clamp(static_cast<int>(std::ceil(radius / 2.5f)), 4, 32);
+    for (int i = 0; i <= segments; ++i) {
+        float a = (fromDeg + (toDeg - fromDeg) * static_cast<float>(i) / static_cast<float>(segments)) * Mathf::Deg2Rad;
+        out.push_back(center + Vector2{std::cos(a), std::sin(a)} * radius);
+    }
+}
+
+std::vector<Vector2> RoundedRect(const Rect& r, const Vector4& radii) {
+    float limit = std::max(0.0f, std::min(r.width, r.height) * 0.5f);
+    auto lim = [&](float v) { return Mathf::Clamp(v, 0.0f, limit); };
+    float tl = lim(radii.x), tr = lim(radii.y), br = lim(radii.z), bl = lim(radii.w);
+    std::vector<Vector2> pts;
+    Vector2 mn = r.Min(), mx = r.Max();
+    // Counter-clockwise from the bottom-right corner.
+    AppendArc(pts, {mx.x - br, mn.y + br}, br, -90, 0);
+    AppendArc(pts, {mx.x - tr, mx.y - tr}, tr, 0, 90);
+    AppendArc(pts, {mn.x + tl, mx.y - tl}, tl, 90, 180);
+    AppendArc(pts, {mn.x + bl, mn.y + bl}, bl, 180, 270);
+    return pts;
+}
+
+// Keeps the part of a convex polygon where dot(n, p) >= k.
+std::vector<Vector2> ClipHalfPlane(const std::vector<Vector2>& poly, Vector2 n, float k) {
+    std::vector<Vector2> out;
+    if (poly.empty()) return out;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        Vector2 p = poly[i], q = poly[(i + 1) % poly.size()];
+        float dp = glm::dot(n, p) - k, dq = glm::dot(n, q) - k;
+        if (dp >= 0) out.push_back(p);
+        if ((dp >= 0) != (dq >= 0)) out.push_back(p + (q - p) * (dp / (dp - dq)));
+    }
+    if (out.size() < 3) out.clear();
+    return out;
+}
+
+bool InsideConvex(const std::vector<Vector2>& poly, Vector2 p) {
+    if (poly.size() < 3) return false;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        Vector2 a = poly[i], b = poly[(i + 1) % poly.size()];
+        Vector2 e = b - a, v = p - a;
+        if (e.x * v.y - e.y * v.x < -1e-4f) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---- Canvas and RectTransform ----
+
+Vector2 Canvas::ScreenSize() {
+    const InputState& in = Engine::Current()->GetInput();
+    return {static_cast<float>(in.ScreenWidth()), static_cast<float>(in.ScreenHeight())};
+}
+
+float Canvas::ScaleFactor() const {
+    Vector2 screen = ScreenSize();
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
+    // Blend in log space so halving one side and doubling the other cancel out at 0.5.
+    float lw = std::log2(screen.x / referenceResolution.x);
+    float lh = std::log2(screen.y / referenceResolution.y);
+    return std::exp2(Mathf::LerpUnclamped(lw, lh, Mathf::Clamp01(matchWidthOrHeight)));
+}
+
+Vector2 Canvas::Size() const { return ScreenSize() / ScaleFactor(); }
+
+void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
+    anchorMin = min;
+    anchorMax = max;
+}
+
+Rect RectTransform::GetRect() const { return SpaceOf(*GetSceneObject()).rect; }
+UiMatrix RectTransform::LocalToScreen() const { return SpaceOf(*GetSceneObject()).toScreen; }
+
+void RectTransform::GetScreenCorners(Vector2 (&corners)[4]) const {
+    UiSpace s = SpaceOf(*GetSceneObject());
+    Vector2 mn = s.rect.Min(), mx = s.rect.Max();
+    corners[0] = s.toScreen.Apply({mn.x, mn.y});
+    corners[1] = s.toScreen.Apply({mn.x, mx.y});
+    corners[2] = s.toScreen.Apply({mx.x, mx.y});
+    corners[3] = s.toScreen.Apply({mx.x, mn.y});
+}
+
+Rect RectTransform::ScreenRect() const {
+    Vector2 c[4];
+    GetScreenCorners(c);
+    Vector2 mn = c[0], mx = c[0];
+    for (const Vector2& p : c) {
+        mn = glm::min(mn, p);
+        mx = glm::max(mx, p);
+    }
+    return {mn.x, mn.y, mx.x - mn.x, mx.y - mn.y};
+}
+
+Vector2 RectTransform::ScreenPivot() const { return LocalToScreen().Apply({0, 0}); }
+
+void RectTransform::SetScreenPivot(Vector2 pixels) {
+    // The parent's map turns the pixel offset into parent units; anchoredPosition lives there.
+    const Transform* parent = GetSceneObject()->GetTransform().Parent();
+    UiSpace ps = parent ? SpaceOf(*parent->GetSceneObject()) : CanvasSpace(nullptr);
+    UiMatrix inv;
+    if (!ps.toScreen.Invert(inv)) return;
+    Vector2 delta = inv.Apply(pixels) - inv.Apply(ScreenPivot());
+    anchoredPosition += delta;
+}
+
+bool RectTransform::ScreenToLocalPoint(Vector2 pixels, Vector2& local) const {
+    UiMatrix inv;
+    if (!LocalToScreen().Invert(inv)) return false;
+    local = inv.Apply(pixels);
+    return true;
+}
+
+bool RectTransform::ContainsScreenPoint(Vector2 pixels) const {
+    Vector2 local;
+    return ScreenToLocalPoint(pixels, local) && GetRect().Contains(local);
+}
+
+Canvas* RectTransform::GetCanvas() const { return GetComponentInParent<Canvas>(true); }
+
+// ---- Graphics ----
+
+RectTransform* Graphic::GetRectTransform() const { return GetComponent<RectTransform>(); }
+
+void Image::SetFillAmount(float amount) { fillAmount_ = Mathf::Clamp01(amount); }
+
+std::vector<std::vector<Vector2>> Image::BuildShape(const Rect& rect) const {
+    std::vector<std::vector<Vector2>> pieces;
+    if (rect.width <= 0 || rect.height <= 0) return pieces;
+    std::vector<Vector2> shape = RoundedRect(rect, cornerRadii);
+    if (type != ImageType::Filled || fillAmount_ >= 1.0f) {
+        pieces.push_back(std::move(shape));
+        return pieces;
+    }
+    if (fillAmount_ <= 0.0f) return pieces;
+    switch (fillMethod) {
+        case FillMethod::Horizontal: {
+            float cut = rect.width * fillAmount_;
+            auto p = fillOrigin == 1 ? ClipHalfPlane(shape, {1, 0}, rect.x + rect.width - cut)
+                                     : ClipHalfPlane(shape, {-1, 0}, -(rect.x + cut));
+            if (!p.empty()) pieces.push_back(std::move(p));
+            break;
+        }
+        case FillMethod::Vertical: {
+            float cut = rect.height * fillAmount_;
+            auto p = fillOrigin == 1 ? ClipHalfPlane(shape, {0, 1}, rect.y + rect.height - cut)
+                                     : ClipHalfPlane(shape, {0, -1}, -(rect.y + cut));
+            if (!p.empty()) pieces.push_back(std::move(p));
+            break;
+        }
+        case FillMethod::Radial360: {
+            static constexpr float kOriginAngle[4] = {-90, 0, 90, 180};
+            float start = kOriginAngle[static_cast<std::size_t>(std::clamp(fillOrigin, 0, 3))];
+            float sweep = 360.0f * fillAmount_ * (fillClockwise ? -1.0f : 1.0f);
+            Vector2 c = rect.Center();
+            // Wedges of at most 180 degrees are convex, so each one clips the convex shape to a convex piece.
+            float done = 0;
+            while (std::fabs(done) < std::fabs(sweep) - 1e-4f) {
+                float step = std::clamp(sweep - done, -180.0f, 180.0f);
+                float a0 = start + done, a1 = start + done + step;
+                if (step < 0) std::swap(a0, a1);  // counter-clockwise from a0 to a1
+                Vector2 d0{std::cos(a0 * Mathf::Deg2Rad), std::sin(a0 * Mathf::Deg2Rad)};
+                Vector2 d1{std::cos(a1 * Mathf::Deg2Rad), std::sin(a1 * Mathf::Deg2Rad)};
+                // Left of d0 and right of d1, both through the centre.
+                Vector2 n0{-d0.y, d0.x}, n1{d1.y, -d1.x};
+                auto p = ClipHalfPlane(shape, n0, glm::dot(n0, c));
+                p = ClipHalfPlane(p, n1, glm::dot(n1, c));
+                if (!p.empty()) pieces.push_back(std::move(p));
+                done += step;
+            }
+            break;
+        }
+    }
+    return pieces;
+}
+
+void Image::Paint(UiPainter& painter, const UiMatrix& toScreen, const Rect& rect) const {
+    Color c = DrawColor();
+    if (c.a <= 0) return;
+    for (auto& piece : BuildShape(rect)) {
+        for (Vector2& p : piece) p = toScreen.Apply(p);
+        // A mirrored map (negative scale) turns the winding; keep it counter-clockwise for the painter.
+        if (toScreen.a * toScreen.d - toScreen.b * toScreen.c < 0) std::reverse(piece.begin(), piece.end());
+        painter.FillConvex(piece, c);
+    }
+}
+
+bool Image::HitTest(Vector2 local, const Rect& rect) const {
+    for (const auto& piece : BuildShape(rect))
+        if (InsideConvex(piece, local)) return true;
+    return false;
+}
+
+void Text::Paint(UiPainter& painter, const UiMatrix& toScreen, const Rect& rect) const {
+    Color c = DrawColor();
+    if (text.empty() || c.a <= 0 || fontSize <= 0) return;
+    painter.DrawText(toScreen, rect, text, fontSize, c, alignment, bold);
+}
+
+// ---- Selectable, Button, Slider ----
+
+void Selectable::Awake() {
+    if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
+}
+
+void Selectable::SetInteractable(bool interactable) {
+    interactable_ = interactable;
+    if (!interactable) pressed_ = false;
+    ApplyState();
+}
+
+SelectionState Selectable::CurrentState() const {
+    if (!interactable_) return SelectionState::Disabled;
+    if (pressed_) return SelectionState::Pressed;
+    if (hovered_) return SelectionState::Highlighted;
+    return SelectionState::Normal;
+}
+
+void Selectable::ApplyState() {
+    Graphic* g = targetGraphic.Get();
+    if (!g) return;
+    switch (CurrentState()) {
+        case SelectionState::Normal: g->tint = colors.normalColor; break;
+        case SelectionState::Highlighted: g->tint = colors.highlightedColor; break;
+        case SelectionState::Pressed: g->tint = colors.pressedColor; break;
+        case SelectionState::Disabled: g->tint = colors.disabledColor; break;
+    }
+}
+
+void Selectable::OnEnable() { ApplyState(); }
+
+void Selectable::OnDisable() {
+    pressed_ = false;
+    hovered_ = false;
+    ApplyState();
+}
+
+void Selectable::OnPointerDown(PointerEventData&) {
+    if (!interactable_) return;
+    pressed_ = true;
+    ApplyState();
+}
+void Selectable::OnPointerUp(PointerEventData&) {
+    pressed_ = false;
+    ApplyState();
+}
+void Selectable::OnPointerEnter(PointerEventData&) {
+    hovered_ = true;
+    ApplyState();
+}
+void Selectable::OnPointerExit(PointerEventData&) {
+    hovered_ = false;
+    ApplyState();
+}
+
+void Button::OnPointerClick(PointerEventData&) {
+    if (Interactable() && IsActiveAndEnabled()) onClick.Invoke();
+}
+
+float Slider::NormalizedValue() const {
+    if (maxValue == minValue) return 0.0f;
+    return Mathf::InverseLerp(minValue, maxValue, value_);
+}
+
+void Slider::SetValue(float value) { Set(value, true); }
+void Slider::SetValueWithoutNotify(float value) { Set(value, false); }
+
+void Slider::Set(float value, bool notify) {
+    float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
+    float v = Mathf::Clamp(value, lo, hi);
+    if (wholeNumbers) v = Mathf::Round(v);
+    bool changed = v != value_;
+    value_ = v;
+    UpdateVisuals();
+    if (changed && notify) onValueChanged.Invoke(v);
+}
+
+void Slider::UpdateVisuals() {
+    float t = NormalizedValue();
+    bool reverse = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+    int axis = direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft ? 0 : 1;
+    if (RectTransform* fill = fillRect.Get()) {
+        Vector2 mn{0, 0}, mx{1, 1};
+        if (reverse) mn[axis] = 1 - t;
+        else mx[axis] = t;
+        fill->SetAnchors(mn, mx);
+    }
+    if (RectTransform* handle = handleRect.Get()) {
+        Vector2 mn{0, 0}, mx{1, 1};
+        mn[axis] = mx[axis] = reverse ? 1 - t : t;
+        handle->SetAnchors(mn, mx);
+    }
+}
+
+void Slider::SetFromPointer(Vector2 pixels) {
+    const RectTransform* rt = GetComponent<RectTransform>();
+    Vector2 local;
+    if (!rt || !rt->ScreenToLocalPoint(pixels, local)) return;
+    Rect r = rt->GetRect();
+    bool horizontal = direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft;
+    float t = horizontal ? Mathf::InverseLerp(r.x, r.x + r.width, local.x)
+                         : Mathf::InverseLerp(r.y, r.y + r.height, local.y);
+    if (direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom) t = 1 - t;
+    SetNormalizedValue(t);
+}
+
+void Slider::OnEnable() {
+    Selectable::OnEnable();
+    Set(value_, false);
+}
+
+void Slider::OnPointerDown(PointerEventData& eventData) {
+    Selectable::OnPointerDown(eventData);
+    if (Interactable()) SetFromPointer(eventData.position);
+}
+
+void Slider::OnDrag(PointerEventData& eventData) {
+    if (Interactable()) SetFromPointer(eventData.position);
+}
+
+// ---- Routing ----
+
+namespace {
+
+template <class H>
+SceneObject* HandlerObject(SceneObject* from) {
+    for (SceneObject* o = from; o; o = o->GetTransform().Parent() ? o->GetTransform().Parent()->GetSceneObject() : nullptr) {
+        if (!o->ActiveInHierarchy() || o->IsDestroyed()) continue;
+        for (const auto& c : o->Components())
+            if (IsLive(c.get()) && dynamic_cast<H*>(c.get())) return o;
+    }
+    return nullptr;
+}
+
+template <class H, class F>
+void Send(SceneObject* target, const char* name, F&& call) {
+    if (!IsAlive(target)) return;
+    std::vector<Ref<Component>> receivers;
+    for (const auto& c : target->Components())
+        if (IsLive(c.get()) && dynamic_cast<H*>(c.get())) receivers.emplace_back(c.get());
+    Engine* engine = Engine::Current();
+    for (auto& r : receivers) {
+        Component* c = r.Get();
+        if (!IsLive(c)) continue;
+        H* h = dynamic_cast<H*>(c);
+        engine->SafeCall(c, name, [&] { call(*h); });
+    }
+}
+
+std::vector<SceneObject*> CanvasRoots() {
+    std::vector<Canvas*> canvases;
+    Engine::Current()->FindObjectsOfType(canvases);
+    std::vector<std::pair<int, SceneObject*>> roots;
+    for (Canvas* c : canvases) {
+        if (!IsLive(c)) continue;
+        // A canvas inside another draws as part of the outer one.
+        const Transform* p = c->GetSceneObject()->GetTransform().Parent();
+        if (p && p->GetSceneObject()->GetComponentInParent<Canvas>()) continue;
+        roots.push_back({c->sortingOrder, c->GetSceneObject()});
+    }
+    std::stable_sort(roots.begin(), roots.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    std::vector<SceneObject*> out;
+    for (auto& r : roots) out.push_back(r.second);
+    return out;
+}
+
+}  // namespace
+
+void UiSystem::CollectGraphics(std::vector<DrawItem>& out) const {
+    for (SceneObject* root : CanvasRoots()) Collect(*root, CanvasSpace(root->GetComponent<Canvas>()), out, true);
+}
+
+void UiSystem::RaycastAll(Vector2 pixels, std::vector<Graphic*>& out) const {
+    std::vector<DrawItem> items;
+    CollectGraphics(items);
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        if (!it->graphic->raycastTarget) continue;
+        UiMatrix inv;
+        if (!it->toScreen.Invert(inv)) continue;
+        if (it->graphic->HitTest(inv.Apply(pixels), it->rect)) out.push_back(it->graphic);
+    }
+}
+
+Graphic* UiSystem::Raycast(Vector2 pixels) const {
+    std::vector<Graphic*> hits;
+    RaycastAll(pixels, hits);
+    return hits.empty() ? nullptr : hits.front();
+}
+
+bool UiSystem::IsPointerOverUi() const {
+    for (const PointerState& p : pointers_)
+        if (p.active && !p.hovered.empty() && p.hovered.front()) return true;
+    return false;
+}
+
+void UiSystem::Paint(UiPainter& painter) const {
+    std::vector<DrawItem> items;
+    CollectGraphics(items);
+    for (const DrawItem& item : items) item.graphic->Paint(painter, item.toScreen, item.rect);
+}
+
+UiSystem::PointerState& UiSystem::StateFor(int id) {
+    for (PointerState& p : pointers_)
+        if (p.id == id) return p;
+    pointers_.push_back({});
+    pointers_.back().id = id;
+    return pointers_.back();
+}
+
+void UiSystem::OnSceneUnloading(Scene&) { pointers_.clear(); }
+
+void UiSystem::OnInput() {
+    Engine& engine = *Engine::Current();
+    const InputState& in = engine.GetInput();
+    long frame = engine.GetTime().frameCount;
+
+    Vector2 mouse = in.MousePosition();
+    bool mouseButton = in.GetMouseButton(0) || in.GetMouseButtonDown(0) || in.GetMouseButtonUp(0);
+    // The mouse hovers only once the host has reported it, so a touch-only device has no phantom pointer.
+    if (mouseButton || mouse != lastMouse_) mouseSeen_ = true;
+    lastMouse_ = mouse;
+
+    const auto& touches = in.Touches();
+    // The input layer presents the mouse as finger 0 when no real touch is down; that one is the mouse.
+    bool emulated = mouseButton && touches.size() == 1 && touches[0].fingerId == 0 && touches[0].position == mouse;
+    if (mouseSeen_) {
+        PointerState& p = StateFor(-1);
+        p.lastFrame = frame;
+        Process(p, mouse, in.GetMouseButtonDown(0), in.GetMouseButtonUp(0), false);
+    }
+    if (!emulated) {
+        for (const Touch& t : touches) {
+            PointerState& p = StateFor(t.fingerId);
+            p.lastFrame = frame;
+            bool began = t.phase == TouchPhase::Began;
+            bool ended = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+            Process(p, t.position, began && !p.pressed, ended, ended);
+        }
+    }
+    // A finger that vanished without an end event lets go of what it held.
+    for (PointerState& p : pointers_)
+        if (p.id >= 0 && p.lastFrame != frame && p.active) Process(p, p.position, false, p.pressed, true);
+    std::erase_if(pointers_, [](const PointerState& p) { return !p.active && !p.pressed && p.hovered.empty(); });
+}
+
+void UiSystem::UpdateHover(PointerState& p, SceneObject* hit, PointerEventData& data) {
+    std::vector<Ref<SceneObject>> chain;
+    for (SceneObject* o = hit; o; o = o->GetTransform().Parent() ? o->GetTransform().Parent()->GetSceneObject() : nullptr)
+        chain.emplace_back(o);
+    auto contains = [](const std::vector<Ref<SceneObject>>& v, SceneObject* o) {
+        return std::any_of(v.begin(), v.end(), [o](const Ref<SceneObject>& r) { return r.Get() == o; });
+    };
+    std::vector<Ref<SceneObject>> old = std::move(p.hovered);
+    p.hovered = chain;
+    // Leave what is no longer under the pointer, innermost first; then enter the new, innermost first.
+    for (auto& r : old)
+        if (SceneObject* o = r.Get(); o && !contains(chain, o))
+            Send<IPointerExitHandler>(o, "OnPointerExit", [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
+    for (auto& r : chain)
+        if (SceneObject* o = r.Get(); o && !contains(old, o))
+            Send<IPointerEnterHandler>(o, "OnPointerEnter", [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
+}
+
+void UiSystem::Process(PointerState& p, Vector2 position, bool down, bool up, bool releaseHover) {
+    Graphic* hitGraphic = Raycast(position);
+    SceneObject* hit = hitGraphic ? hitGraphic->GetSceneObject() : nullptr;
+    PointerEventData data;
+    data.pointerId = p.id;
+    data.delta = p.active ? position - p.position : Vector2{0, 0};
+    data.position = position;
+    data.pressPosition = p.pressPosition;
+    data.pointerEnter = hit;
+    data.pointerPress = p.press.Get();
+    bool moved = p.active && position != p.position;
+    p.position = position;
+    p.active = true;
+
+    UpdateHover(p, hit, data);
+
+    if (down) {
+        p.pressed = true;
+        p.pressPosition = position;
+        data.pressPosition = position;
+        SceneObject* downTarget = HandlerObject<IPointerDownHandler>(hit);
+        SceneObject* clickTarget = HandlerObject<IPointerClickHandler>(hit);
+        p.press = downTarget ? downTarget : clickTarget;
+        p.clickCandidate = clickTarget;
+        p.drag = HandlerObject<IDragHandler>(hit);
+        data.pointerPress = p.press.Get();
+        if (downTarget)
+            Send<IPointerDownHandler>(downTarget, "OnPointerDown", [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+    } else if (p.pressed && moved && !up) {
+        if (SceneObject* d = p.drag.Get()) Send<IDragHandler>(d, "OnDrag", [&](IDragHandler& h) { h.OnDrag(data); });
+    }
+
+    if (up && p.pressed) {
+        p.pressed = false;
+        SceneObject* pressed = p.press.Get();
+        data.pointerPress = pressed;
+        if (pressed) Send<IPointerUpHandler>(pressed, "OnPointerUp", [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+        SceneObject* candidate = p.clickCandidate.Get();
+        // A click needs the release over the element that took the press.
+        if (candidate && HandlerObject<IPointerClickHandler>(hit) == candidate)
+            Send<IPointerClickHandler>(candidate, "OnPointerClick",
+                                       [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+        p.press = nullptr;
+        p.clickCandidate = nullptr;
+        p.drag = nullptr;
+    }
+
+    if (releaseHover) {
+        UpdateHover(p, nullptr, data);
+        p.active = false;
+    }
+}
+
+}  // namespace Platform
