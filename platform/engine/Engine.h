@@ -11,7 +11,8 @@
 //     stops the routines it started.
 //  5. Destroy: deferred to the end of the frame; OnDisable if enabled, then OnDestroy, children first.
 //     DestroyImmediate acts at once. Destroy(obj, seconds) counts game time.
-//  6. Quit: OnApplicationQuit for every awoken component, then every scene is torn down as in 5.
+//  6. Quit: OnApplicationQuit for every awoken component, then every scene is torn down as in 5, then
+//     each system's OnApplicationQuit.
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,6 +44,7 @@ public:
     virtual void OnRender() {}                              // phase 9
     virtual void OnSceneUnloading(Scene& /*scene*/) {}      // before the scene's objects are destroyed
     virtual void OnSceneLoaded(Scene& /*scene*/) {}         // after the new scene is awake
+    virtual void OnApplicationQuit() {}                     // at Quit, after every scene is torn down
 };
 
 struct EngineConfig {
