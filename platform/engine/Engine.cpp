@@ -11,6 +11,7 @@ Engine* g_current = nullptr;
 }
 
 // The frame, in order. Each phase sees the results of the ones before it.
+// System hooks loop by index: a hook may add a system (a facility created on first use) mid-loop.
 const Engine::FramePhase Engine::kFramePhases[] = {
     // Input first so every component reads the same snapshot for the whole frame; systems that route
     // input (UI pointer events) run right after the snapshot.
@@ -77,7 +78,7 @@ void Engine::Step() {
 void Engine::PhaseInput() {
     input_.BeginFrame();
     // UI pointer events go out here, so this frame's Update already sees what a click did.
-    for (auto& s : systems_) s.system->OnInput();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnInput();
 }
 
 void Engine::PhaseStart() {
@@ -100,7 +101,7 @@ void Engine::PhaseFixed() {
         time_.fixedTime += step;
         time_.inFixedStep = true;
         RunList(kFixedList, &Component::FixedUpdate, "FixedUpdate");
-        for (auto& s : systems_) s.system->OnFixedStep(time_.fixedDeltaTime);
+        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnFixedStep(time_.fixedDeltaTime);
         time_.inFixedStep = false;
     }
 }
@@ -110,13 +111,13 @@ void Engine::PhaseUpdate() { RunList(kUpdateList, &Component::Update, "Update");
 void Engine::PhaseTasks() { scheduler_.TickTasks(time_.frameCount, time_.time, time_.unscaledTime); }
 
 void Engine::PhaseTweens() {
-    for (auto& s : systems_) s.system->OnTweens();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnTweens();
     scheduler_.TickDelayedCalls(time_.frameCount, time_.time, time_.unscaledTime);
 }
 
 void Engine::PhaseLate() {
     RunList(kLateList, &Component::LateUpdate, "LateUpdate");
-    for (auto& s : systems_) s.system->OnCameras();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnCameras();
 }
 
 void Engine::PhaseEndOfFrame() {
@@ -127,7 +128,7 @@ void Engine::PhaseEndOfFrame() {
         for (auto& ref : batch)
             if (Object* o = ref.Get()) DestroyImmediate(o);
     }
-    for (auto& s : systems_) s.system->OnEndOfFrame();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnEndOfFrame();
     if (pendingLoad_ >= 0) {
         int index = pendingLoad_;
         pendingLoad_ = -1;
@@ -137,7 +138,7 @@ void Engine::PhaseEndOfFrame() {
 }
 
 void Engine::PhaseRender() {
-    for (auto& s : systems_) s.system->OnRender();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnRender();
 }
 
 void Engine::RunList(ListId id, void (Component::*fn)(), const char* name) {
@@ -480,14 +481,14 @@ bool Engine::LoadSceneNow(int buildIndex) {
     unborn_.swap(dormant);
     constructionDepth_ = depth;
     EndConstruction();
-    for (auto& s : systems_) s.system->OnSceneLoaded(*active_);
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnSceneLoaded(*active_);
     sceneLoaded.Invoke(*active_);
     return true;
 }
 
 void Engine::UnloadScene(std::unique_ptr<Scene>& scene) {
     if (!scene) return;
-    for (auto& s : systems_) s.system->OnSceneUnloading(*scene);
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnSceneUnloading(*scene);
     std::vector<Ref<SceneObject>> roots;
     for (Transform* t : scene->RootTransforms()) roots.push_back(t->GetSceneObject());
     for (auto& r : roots)
@@ -528,7 +529,7 @@ void Engine::Quit() {
     UnloadScene(persistent_);
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", "", -1);
     // Systems last, so what components write in their quit, disable and destroy callbacks is flushed.
-    for (auto& entry : systems_) entry.system->OnApplicationQuit();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnApplicationQuit();
     g_current = saved;
 }
 
