@@ -7,6 +7,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Errors.h"
+#include "platform/engine/TypeRegistry.h"
 
 namespace Platform {
 
@@ -81,7 +82,10 @@ void Component::SetEnabled(bool enabled) {
     Engine::Current()->SetComponentEnabled(this, enabled);
 }
 
-std::string_view Component::TypeName() const { return Detail::ShortTypeNameCached(typeid(*this)); }
+std::string_view Component::TypeName() const {
+    if (const TypeInfo* t = TypeRegistry::Global().TypeOf(*this)) return t->Name();
+    return Detail::ShortTypeNameCached(typeid(*this));
+}
 
 namespace Detail {
 std::string ShortTypeName(const std::type_info& info) {
