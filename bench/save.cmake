@@ -1,0 +1,1 @@
+dr_bench(bench_save SOURCES SaveBench.cpp LIBS dr_save)
