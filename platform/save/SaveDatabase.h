@@ -17,6 +17,7 @@ namespace Platform {
 class SaveTable {
 public:
     struct Impl;
+    // Made by SaveDatabase only (Impl lives in the .cpp); a table lives as long as its database.
     explicit SaveTable(std::unique_ptr<Impl> impl);
     ~SaveTable();
     SaveTable(const SaveTable&) = delete;
@@ -75,6 +76,7 @@ public:
     // Folds the write-ahead log into save.db (writes are already durable without it); false (logged) on failure.
     bool Flush();
 
+    // Made by Open and OpenInMemory only (Impl lives in the .cpp).
     explicit SaveDatabase(std::unique_ptr<Impl> impl);
 
 private:
