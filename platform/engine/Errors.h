@@ -24,6 +24,18 @@ private:
     std::string paramName_;
 };
 
+// A required argument is missing (null or destroyed); ParamName() is the argument's name.
+class ArgumentNullException : public EngineError {
+public:
+    explicit ArgumentNullException(std::string paramName, const std::string& message = {})
+        : EngineError(message.empty() ? "Value cannot be null. (Parameter '" + paramName + "')" : message),
+          paramName_(std::move(paramName)) {}
+    const std::string& ParamName() const { return paramName_; }
+
+private:
+    std::string paramName_;
+};
+
 // A required object is missing; the message is usually the missing type's name.
 class NullReferenceException : public EngineError {
 public:
