@@ -4,7 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config clang
-  libsdl2-dev libepoxy-dev libegl-dev libgles-dev libgl1-mesa-dri
+  libsdl2-dev libepoxy-dev libegl-dev libgles-dev libgl1-mesa-dri libegl1 libegl-mesa0
   libimgui-dev libbullet-dev librecast-dev
   nlohmann-json3-dev libsqlite3-dev sqlite3
   libfmt-dev libspdlog-dev libglm-dev libcli11-dev libtweeny-dev libstb-dev

@@ -1,0 +1,138 @@
+#include "platform/render/DevOverlay.h"
+
+#include <imgui.h>  // Required for: the overlay's windows
+
+#include <algorithm>
+
+namespace Platform {
+namespace {
+
+struct Panel {
+    int id;
+    std::string name;
+    std::function<void()> draw;
+};
+
+std::vector<Panel>& Panels() {
+    static std::vector<Panel> panels;
+    return panels;
+}
+
+constexpr std::size_t kFrameSamples = 240;
+
+void DrawObject(SceneObject* o) {
+    ImGui::PushID(o->GetInstanceID());
+    bool active = o->ActiveSelf();
+    if (ImGui::Checkbox("##active", &active)) o->SetActive(active);
+    ImGui::SameLine();
+    ImGuiTreeNodeFlags flags = o->GetTransform().ChildCount() == 0 ? ImGuiTreeNodeFlags_Leaf : 0;
+    if (!o->ActiveInHierarchy()) ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.6f, 0.6f, 0.6f, 1));
+    bool open = ImGui::TreeNodeEx(o->Name().c_str(), flags);
+    if (!o->ActiveInHierarchy()) ImGui::PopStyleColor();
+    if (ImGui::IsItemHovered()) {
+        ImGui::BeginTooltip();
+        for (const auto& c : o->Components())
+            ImGui::Text("%s%s", std::string(c->TypeName()).c_str(), c->Enabled() ? "" : " (disabled)");
+        ImGui::EndTooltip();
+    }
+    if (open) {
+        // Copy: a checkbox above may have changed the hierarchy through callbacks.
+        std::vector<Transform*> children = o->GetTransform().Children();
+        for (Transform* t : children) DrawObject(t->GetSceneObject());
+        ImGui::TreePop();
+    }
+    ImGui::PopID();
+}
+
+}  // namespace
+
+DevOverlay::DevOverlay() : frameTimes_(kFrameSamples, 0.0f), capture_(std::make_unique<LogCapture>()) {}
+DevOverlay::~DevOverlay() = default;
+
+int DevOverlay::AddPanel(std::string name, std::function<void()> draw) {
+    static int nextId = 0;
+    Panels().push_back({++nextId, std::move(name), std::move(draw)});
+    return nextId;
+}
+
+void DevOverlay::RemovePanel(int id) {
+    std::erase_if(Panels(), [id](const Panel& p) { return p.id == id; });
+}
+
+void DevOverlay::RecordFrameTime(float milliseconds) {
+    frameTimes_[frameHead_] = milliseconds;
+    frameHead_ = (frameHead_ + 1) % frameTimes_.size();
+}
+
+void DevOverlay::OnEndOfFrame() { DrainLog(); }
+
+void DevOverlay::DrainLog() {
+    // The capture only grows until drained, so it stays a few lines long.
+    for (const LogEntry& e : capture_->Entries()) {
+        static constexpr const char* kLevel[] = {"D", "I", "W", "E"};
+        std::string line = std::string("[") + kLevel[static_cast<int>(e.level)] + "] " + e.message;
+        if (logLines_.size() < kLogLines) logLines_.push_back(std::move(line));
+        else {
+            logLines_[logHead_] = std::move(line);
+            logHead_ = (logHead_ + 1) % kLogLines;
+        }
+    }
+    capture_->Clear();
+}
+
+std::vector<std::string> DevOverlay::RecentLogLines() const {
+    std::vector<std::string> out;
+    out.reserve(logLines_.size());
+    for (std::size_t i = 0; i < logLines_.size(); ++i) out.push_back(logLines_[(logHead_ + i) % logLines_.size()]);
+    return out;
+}
+
+void DevOverlay::Draw() {
+    if (!visible_ || !ImGui::GetCurrentContext()) return;
+    DrainLog();
+    Engine& engine = *Engine::Current();
+
+    ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(300, 130), ImGuiCond_FirstUseEver);
+    if (ImGui::Begin("Frame")) {
+        std::vector<float> ordered(frameTimes_.size());
+        for (std::size_t i = 0; i < frameTimes_.size(); ++i) ordered[i] = frameTimes_[(frameHead_ + i) % frameTimes_.size()];
+        float last = ordered.back();
+        float worst = *std::max_element(ordered.begin(), ordered.end());
+        ImGui::Text("frame %ld  %.2f ms  (worst %.2f)  target %d fps", engine.GetTime().frameCount, last, worst,
+                    engine.TargetFrameRate());
+        ImGui::PlotLines("##ms", ordered.data(), static_cast<int>(ordered.size()), 0, nullptr, 0.0f,
+                         std::max(33.0f, worst), ImVec2(-1, 60));
+    }
+    ImGui::End();
+
+    ImGui::SetNextWindowPos(ImVec2(8, 146), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(300, 360), ImGuiCond_FirstUseEver);
+    if (ImGui::Begin("Hierarchy")) {
+        for (Scene* scene : {engine.ActiveScene(), engine.PersistentScene()}) {
+            if (!scene) continue;
+            if (ImGui::CollapsingHeader(scene->Name().c_str(), ImGuiTreeNodeFlags_DefaultOpen)) {
+                std::vector<Transform*> roots = scene->RootTransforms();
+                for (Transform* t : roots) DrawObject(t->GetSceneObject());
+            }
+        }
+    }
+    ImGui::End();
+
+    ImGui::SetNextWindowPos(ImVec2(8, 514), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(520, 200), ImGuiCond_FirstUseEver);
+    if (ImGui::Begin("Log")) {
+        for (const std::string& line : RecentLogLines()) ImGui::TextUnformatted(line.c_str());
+        if (ImGui::GetScrollY() >= ImGui::GetScrollMaxY()) ImGui::SetScrollHereY(1.0f);
+    }
+    ImGui::End();
+
+    // Copy: a panel may add or remove panels while it draws.
+    std::vector<Panel> panels = Panels();
+    for (const Panel& p : panels) {
+        if (ImGui::Begin(p.name.c_str())) p.draw();
+        ImGui::End();
+    }
+}
+
+}  // namespace Platform

@@ -1,0 +1,48 @@
+#pragma once
+// Developer overlay: frame times, the scene hierarchy, recent log lines and panels registered by other
+// subsystems, as Dear ImGui windows. Toggled with F1 in the window host; hidden by default.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Engine.h"  // Required for: EngineSystem, LogCapture
+
+namespace Platform {
+
+class DevOverlay : public EngineSystem {
+public:
+    DevOverlay();
+    ~DevOverlay() override;
+
+    // Adds a window drawn with Dear ImGui calls inside `draw` while the overlay shows. Panels are
+    // process-wide (they survive scene loads); remove them with the returned id when their owner goes.
+    static int AddPanel(std::string name, std::function<void()> draw);
+    static void RemovePanel(int id);
+
+    bool Visible() const { return visible_; }
+    void SetVisible(bool visible) { visible_ = visible; }
+    void Toggle() { visible_ = !visible_; }
+    // Wall-clock milliseconds between two presents, recorded by the host.
+    void RecordFrameTime(float milliseconds);
+
+    // Keeps the log ring buffer filled (phase 8).
+    void OnEndOfFrame() override;
+    // Emits the overlay's windows into the current ImGui frame when visible.
+    void Draw();
+
+    // The most recent log lines, oldest first (at most kLogLines).
+    static constexpr std::size_t kLogLines = 200;
+    std::vector<std::string> RecentLogLines() const;
+
+private:
+    void DrainLog();
+    bool visible_ = false;
+    std::vector<float> frameTimes_;
+    std::size_t frameHead_ = 0;
+    std::vector<std::string> logLines_;
+    std::size_t logHead_ = 0;
+    std::unique_ptr<LogCapture> capture_;
+};
+
+}  // namespace Platform

@@ -1,0 +1,114 @@
+#pragma once
+// 3D rendering: mesh renderers with primitive meshes and a colour, one directional light, distance fog,
+// drawn from Camera::Main() by the RenderSystem; visibility callbacks for the objects it draws.
+//
+// The RenderSystem works without a graphics context too: it still tracks which renderers are in view
+// (OnBecameVisible / OnBecameInvisible) every frame, so a headless run behaves as a windowed one.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/engine/Engine.h"  // Required for: Component, EngineSystem
+#include "platform/render/Camera.h"  // Required for: the camera drawn from
+
+namespace Platform {
+
+// Primitive meshes, in their usual unit sizes: Box 1 x 1 x 1; Sphere diameter 1; Cylinder diameter 1,
+// height 2 along Y; Plane 10 x 10 in XZ facing +Y; Quad 1 x 1 in XY facing -Z (towards a camera
+// looking along +Z). All centred on the object's origin.
+enum class PrimitiveType { Box, Sphere, Cylinder, Plane, Quad };
+
+// Axis-aligned box.
+struct Bounds {
+    Vector3 min{0, 0, 0};
+    Vector3 max{0, 0, 0};
+    Vector3 Center() const { return (min + max) * 0.5f; }
+    Vector3 Size() const { return max - min; }
+};
+
+// Local bounds of a primitive mesh.
+Bounds PrimitiveBounds(PrimitiveType type);
+
+class MeshRenderer : public Component {
+public:
+    PrimitiveType mesh = PrimitiveType::Box;
+    Color color{1, 1, 1, 1};  // the material colour; alpha below 1 draws blended after opaque meshes
+    bool receiveLighting = true;  // false: flat colour (sky, markers)
+
+    // World-space bounds from the object's transform.
+    Bounds WorldBounds() const;
+    // True between OnBecameVisible and OnBecameInvisible.
+    bool IsVisible() const { return visible_; }
+
+private:
+    friend class RenderSystem;
+    bool visible_ = false;
+};
+
+// A directional light: light travels along the object's forward (+Z). The first active one is used;
+// without any, a default sun from above and in front.
+class Light : public Component {
+public:
+    Color color{1, 0.96f, 0.9f, 1};
+    float intensity = 1.0f;  // usual 0.5..1.5
+};
+
+struct RenderSettings {
+    Color ambientColor{0.35f, 0.38f, 0.45f, 1};  // added to every lit surface
+    bool fog = true;
+    Color fogColor{0.62f, 0.72f, 0.84f, 1};
+    float fogStartDistance = 60.0f;  // world units from the camera where fog begins
+    float fogEndDistance = 300.0f;   // where surfaces take the fog colour entirely
+    // Sun used when no Light is active: direction the light travels.
+    Vector3 defaultLightDirection{0.3f, -0.8f, 0.5f};
+};
+
+// Draws the scene. Add once: engine.AddSystem<RenderSystem>(). The host attaches a GL context and a
+// target size; tests and tools may call DrawFrame directly with a context of their own.
+class RenderSystem : public EngineSystem {
+public:
+    RenderSystem();
+    ~RenderSystem() override;
+
+    RenderSettings settings;
+
+    // Phase 9: visibility callbacks, then drawing when a context is attached and this frame is presented.
+    void OnRender() override;
+    void OnSceneUnloading(Scene& scene) override;
+
+    // The host made a GL 3.3 core context current: create GL resources. False (with `error`) when the
+    // context is unusable. Call DetachContext with the context still current before destroying it.
+    bool AttachContext(std::string& error);
+    void DetachContext();
+    bool HasContext() const;
+    // Size in pixels of the framebuffer drawn into.
+    void SetTargetSize(int width, int height);
+    // Whether OnRender of the coming frame draws (the host skips drawing for frames it does not present).
+    void SetDrawThisFrame(bool draw) { drawThisFrame_ = draw; }
+    // Draws the scene, the UI and the developer overlay now into the current framebuffer.
+    void DrawFrame();
+    // Reads the current framebuffer as RGBA rows, top row first.
+    std::vector<std::uint8_t> ReadPixels() const;
+    // Updates every renderer's visibility against Camera::Main() and raises the callbacks.
+    void UpdateVisibility();
+
+    // Numbers of the last drawn frame.
+    struct Stats {
+        int meshesDrawn = 0;
+        int meshesCulled = 0;
+        int particlesDrawn = 0;
+    };
+    const Stats& LastStats() const { return stats_; }
+
+    // GL resources; defined where the GL code lives.
+    struct Gpu;
+
+private:
+    std::unique_ptr<Gpu> gpu_;
+    std::vector<Ref<MeshRenderer>> visible_;
+    int width_ = 540, height_ = 960;
+    bool drawThisFrame_ = true;
+    Stats stats_;
+};
+
+}  // namespace Platform
