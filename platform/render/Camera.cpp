@@ -7,6 +7,7 @@
 
 #include "platform/engine/Engine.h"  // Required for: the host's screen size
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/TypeRegistry.h"  // Required for: RegisterCameraTypes
 
 namespace Platform {
 
@@ -116,6 +117,21 @@ Ray Camera::ScreenPointToRay(const Vector2& screen, Vector2 screenSize) const {
     Vector3 nearPoint = ScreenToWorldPoint({screen.x, screen.y, ClampedNear()}, screenSize);
     Vector3 farPoint = ScreenToWorldPoint({screen.x, screen.y, ClampedNear() + 1.0f}, screenSize);
     return {nearPoint, Vec::Normalized(farPoint - nearPoint)};
+}
+
+void RegisterCameraTypes(TypeRegistry& reg) {
+    reg.Enum<CameraClearFlags>("CameraClearFlags")
+        .Value("SolidColor", CameraClearFlags::SolidColor)
+        .Value("Depth", CameraClearFlags::Depth)
+        .Value("Nothing", CameraClearFlags::Nothing);
+    reg.Component<Camera>("Camera")
+        .Field("fieldOfView", &Camera::fieldOfView).Range(0.01, 179)
+        .Field("nearClipPlane", &Camera::nearClipPlane).Range(1e-4, 1e9)
+        .Field("farClipPlane", &Camera::farClipPlane).Range(1e-4, 1e9)
+        .Field("clearFlags", &Camera::clearFlags)
+        .Field("backgroundColor", &Camera::backgroundColor)
+        .Field("depth", &Camera::depth)
+        .Field("cullingMask", &Camera::cullingMask);
 }
 
 }  // namespace Platform

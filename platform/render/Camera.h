@@ -8,6 +8,8 @@
 
 namespace Platform {
 
+class TypeRegistry;
+
 // A half-line in world space; `direction` is unit length.
 struct Ray {
     Vector3 origin{0, 0, 0};
@@ -69,5 +71,8 @@ private:
     float ClampedNear() const;
     float ClampedFar() const;
 };
+
+// Registers Camera and its enum with the type registry.
+void RegisterCameraTypes(TypeRegistry& registry);
 
 }  // namespace Platform

@@ -8,6 +8,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/TypeRegistry.h"  // Required for: RegisterSplineTypes
 
 namespace Platform {
 
@@ -334,6 +335,33 @@ void SplineFollower::LateUpdate() {
 
 void SplineFollower::FixedUpdate() {
     if (updatePhase == SplineUpdatePhase::FixedUpdate) Advance(Time::DeltaTime());
+}
+
+// ---- Registration ----------------------------------------------------------------------------
+
+void RegisterSplineTypes(TypeRegistry& reg) {
+    reg.Enum<SplineWrapMode>("SplineWrapMode").Value("Stop", SplineWrapMode::Stop).Value("Loop", SplineWrapMode::Loop);
+    reg.Enum<SplineUpdatePhase>("SplineUpdatePhase")
+        .Value("Update", SplineUpdatePhase::Update)
+        .Value("LateUpdate", SplineUpdatePhase::LateUpdate)
+        .Value("FixedUpdate", SplineUpdatePhase::FixedUpdate)
+        .Value("Manual", SplineUpdatePhase::Manual);
+    reg.Enum<SplineStartUnit>("SplineStartUnit")
+        .Value("Percent", SplineStartUnit::Percent)
+        .Value("Distance", SplineStartUnit::Distance);
+    reg.Component<SplinePath>("SplinePath")
+        .Field("points", &SplinePath::points)
+        .Field("closed", &SplinePath::closed)
+        .Field("samplesPerSegment", &SplinePath::samplesPerSegment).Range(1, 1024);
+    reg.Component<SplineFollower>("SplineFollower")
+        .Field("spline", &SplineFollower::spline_)
+        .Field("followSpeed", &SplineFollower::followSpeed)
+        .Field("follow", &SplineFollower::follow)
+        .Field("startUnit", &SplineFollower::startUnit)
+        .Field("startPosition", &SplineFollower::startPosition)
+        .Field("wrapMode", &SplineFollower::wrapMode)
+        .Field("updatePhase", &SplineFollower::updatePhase)
+        .Field("faceDirection", &SplineFollower::faceDirection);
 }
 
 }  // namespace Platform

@@ -126,4 +126,7 @@ private:
     bool endReached_ = false;
 };
 
+// Registers SplinePath, SplineFollower and their enums with the type registry.
+void RegisterSplineTypes(TypeRegistry& registry);
+
 }  // namespace Platform

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/Errors.h"
+#include "platform/engine/TypeRegistry.h"
 #include "platform/spline/Spline.h"
 #include "tests/host/TestHost.h"
 
@@ -377,4 +378,34 @@ TEST_F(SplineFollowerTest, PlacingWithoutAPathWarnsAndNonFiniteValuesAreRefused)
         EXPECT_EQ(e.ParamName(), "percent");
     }
     EXPECT_THROW(f->SetDistance(INFINITY), ArgumentOutOfRangeException);
+}
+
+TEST(SplineTypes, AFollowerWhosePathIsSetAsDataIsPlacedAtItsStartPosition) {
+    Testing::TestHost host;
+    TypeRegistry reg;
+    RegisterSplineTypes(reg);
+    EXPECT_TRUE(reg.Check().empty());
+    const TypeInfo* pathType = reg.FindType("SplinePath");
+    const TypeInfo* followerType = reg.FindType("SplineFollower");
+    ASSERT_NE(pathType, nullptr);
+    ASSERT_NE(followerType, nullptr);
+    EXPECT_NE(reg.FindEnum("SplineWrapMode"), nullptr);
+
+    // As a scene file would: both objects built together, fields written before anything wakes up.
+    host.GetEngine().BeginConstruction();
+    SceneObject* road = SceneObject::Create("Road");
+    auto* path = static_cast<SplinePath*>(pathType->AddTo(*road));
+    path->points = {{0, 0, 0}, {0, 0, 20}};
+    SceneObject* car = SceneObject::Create("Car");
+    auto* follower = static_cast<SplineFollower*>(followerType->AddTo(*car));
+    TypeInfo::FieldRef field = followerType->FindField("spline");
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(field.field->type->setRef(followerType->FieldAddress(follower, field), path));
+    follower->startPosition = 0.5f;
+    follower->follow = false;
+    host.GetEngine().EndConstruction();
+
+    host.Step();
+    EXPECT_EQ(follower->Spline(), path);
+    ExpectNear(car->GetTransform().Position(), {0, 0, 10}, 1e-4f);
 }
