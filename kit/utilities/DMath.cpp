@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "platform/engine/Random.h"
+#include "platform/engine/Time.h"
+#include "platform/save/SaveStore.h"
 
 namespace Tessel::Utilities {
 using Platform::Quaternion;
@@ -16,6 +18,13 @@ std::uint32_t DMath::Init(int seedCounter, float frameDeltaSeconds) {
     const auto seed = static_cast<std::uint32_t>(static_cast<std::int64_t>(product));
     Platform::Random::InitState(seed);
     return seed;
+}
+
+void DMath::Init() {
+    const int counter = Platform::SaveStore::Load<int>(SeedKey, 0);
+    Init(counter, Platform::Time::DeltaTime());
+    // Written at once, so a crash later in this launch still gives the next launch a new seed.
+    Platform::SaveStore::Save<int>(SeedKey, counter + 1);
 }
 
 float DMath::Random(float min, float max) { return Platform::Random::Range(min, max); }

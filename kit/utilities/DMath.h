@@ -9,6 +9,12 @@ namespace Tessel::Utilities {
 
 class DMath {
 public:
+    // Save-store key of the launch counter behind the seed.
+    static constexpr const char* SeedKey = "_seed";
+
+    // Once per launch, right after the first scene loaded: seeds from this frame's delta time and the
+    // stored launch counter (default 0), then stores counter + 1.
+    static void Init();
     // Seeds the engine's generator with int(frameDelta x 1000 x seedCounter); returns the seed used.
     static std::uint32_t Init(int seedCounter, float frameDeltaSeconds);
 

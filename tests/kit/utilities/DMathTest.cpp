@@ -11,6 +11,9 @@
 #include <map>
 
 #include "platform/engine/Random.h"
+#include "platform/save/SaveDatabase.h"
+#include "platform/save/SaveStore.h"
+#include "tests/host/TestHost.h"
 
 namespace UtilitiesTests {
 namespace {
@@ -175,6 +178,22 @@ TEST(DMath, InitSeedsFromFrameDeltaAndTheLaunchCounter) {
     Random::InitState(40);
     EXPECT_EQ(Random::Value(), first);
     EXPECT_EQ(DMath::Init(0, 1.0f / 75.0f), 0u);
+}
+
+TEST(DMath, EachLaunchSeedsFromTheStoredCounterAndBumpsIt) {
+    Platform::ScopedSaveDatabase save;
+    Platform::Testing::TestHost host;
+    host.Step();  // a frame has run, so the frame delta is 1/75 s
+    DMath::Init();
+    EXPECT_EQ(Platform::SaveStore::Load<int>(DMath::SeedKey, -1), 1);
+    const float firstLaunch = Random::Value();
+    DMath::Init();
+    EXPECT_EQ(Platform::SaveStore::Load<int>(DMath::SeedKey, -1), 2);
+    const float secondLaunch = Random::Value();
+    Random::InitState(0);
+    EXPECT_EQ(Random::Value(), firstLaunch);
+    Random::InitState(13);  // int(1/75 x 1000 x 1)
+    EXPECT_EQ(Random::Value(), secondLaunch);
 }
 
 TEST(DMath, SameSeedGivesTheSameDraws) {
