@@ -6,6 +6,8 @@
 #include "app/Options.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
+#include "platform/save/SaveDatabase.h"
+#include "platform/save/SaveSystem.h"
 
 int main(int argc, char** argv) {
     auto parsed = App::ParseOptions(argc, argv);
@@ -18,6 +20,8 @@ int main(int argc, char** argv) {
     Platform::EngineConfig config;
     config.targetFrameRate = opt.fps;
     Platform::Engine engine(config);
+    Platform::OpenSaveDatabase(opt.saveDir);
+    engine.AddSystem<Platform::SaveSystem>();
     std::uint32_t seed = opt.seedGiven ? opt.seed : std::random_device{}();
     Platform::Random::InitState(seed);
 
@@ -29,6 +33,7 @@ int main(int argc, char** argv) {
         ++ran;
     }
     engine.Quit();
+    Platform::CloseSaveDatabase();
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("{\"frames\": %ld, \"gameTime\": %.3f, \"wallTime\": %.3f, \"seed\": %u}\n", ran,
                 engine.GetTime().time, wall, seed);
