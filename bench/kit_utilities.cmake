@@ -1,0 +1,1 @@
+dr_bench(bench_kit_utilities SOURCES KitUtilitiesBench.cpp LIBS dr_kit_utilities)
