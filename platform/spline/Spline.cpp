@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/engine/Errors.h"  // Required for: ArgumentOutOfRangeException
@@ -24,8 +25,10 @@ float KnotStep(const Vector3& a, const Vector3& b) { return std::max(std::sqrt(g
 void SplinePath::EnsureTable() const {
     const Transform& t = *GetTransform();
     const int samples = std::clamp(samplesPerSegment, 1, 1024);
+    // Bitwise comparison: cheap enough for every query, and any edit of a point rebuilds.
     if (cacheValid_ && cachedVersion_ == t.Version() && cachedClosed_ == closed && cachedSamples_ == samples &&
-        cachedPoints_ == points)
+        cachedPoints_.size() == points.size() &&
+        (points.empty() || std::memcmp(cachedPoints_.data(), points.data(), points.size() * sizeof(Vector3)) == 0))
         return;
     cachedPoints_ = points;
     cachedClosed_ = closed;
@@ -63,7 +66,7 @@ void SplinePath::EnsureTable() const {
 
     table_.reserve(static_cast<std::size_t>(segmentCount * samples + 1));
     Vector3 previous = t.TransformPoint(segments_[0].d);
-    table_.push_back({0.0f, 0.0f});
+    table_.push_back({0.0f, 0.0f, previous});
     double total = 0;
     for (int i = 0; i < segmentCount; ++i) {
         for (int k = 1; k <= samples; ++k) {
@@ -71,7 +74,7 @@ void SplinePath::EnsureTable() const {
             Vector3 p = t.TransformPoint(LocalPosition(param));
             total += static_cast<double>(glm::length(p - previous));
             previous = p;
-            table_.push_back({static_cast<float>(total), param});
+            table_.push_back({static_cast<float>(total), param, p});
         }
     }
     length_ = static_cast<float>(total);
@@ -180,9 +183,9 @@ float SplinePath::Project(const Vector3& worldPoint) const {
     float bestDistance = 0;
     float bestSq = std::numeric_limits<float>::max();
     float bestSpan = 0;
-    Vector3 a = t.TransformPoint(LocalPosition(table_[0].param));
+    Vector3 a = table_[0].position;
     for (std::size_t i = 1; i < table_.size(); ++i) {
-        Vector3 b = t.TransformPoint(LocalPosition(table_[i].param));
+        const Vector3& b = table_[i].position;
         Vector3 ab = b - a;
         float len2 = glm::dot(ab, ab);
         float f = len2 > 0 ? Mathf::Clamp01(glm::dot(worldPoint - a, ab) / len2) : 0.0f;

@@ -51,8 +51,9 @@ private:
         Vector3 a, b, c, d;  // local cubic a*u^3 + b*u^2 + c*u + d, u in [0, 1]
     };
     struct TableEntry {
-        float distance;  // world units from the start
-        float param;     // segment index + u
+        float distance;    // world units from the start
+        float param;       // segment index + u
+        Vector3 position;  // world position, for nearest-point searches
     };
     void EnsureTable() const;
     float WrapOrClampDistance(float distance) const;

@@ -20,9 +20,10 @@ float DampFraction(float damping, float seconds) {
     return 1.0f - std::exp(-kLn100 * seconds / damping);
 }
 
-// Noise rows: one per channel, apart in y so the six channels do not move together.
-float Channel(float time, float frequency, int channel, float seed) {
-    float y = 0.37f + static_cast<float>(channel) * 11.71f + seed * 7.13f;
+// Noise rows: one per channel, apart in y so the six channels do not move together. Rows on whole y
+// values read exactly 0.5 at whole x, so every channel starts at rest and a frequency of 0 stays still.
+float Channel(float time, float frequency, int channel, int seed) {
+    float y = static_cast<float>(3 + channel * 17 + seed * 131);
     return Mathf::PerlinNoise(time * frequency, y) * 2.0f - 1.0f;  // [-1, 1]
 }
 

@@ -53,7 +53,7 @@ public:
     NoiseProfile profile;
     float amplitudeGain = 1.0f;  // multiplies every amplitude; 0 is still
     float frequencyGain = 1.0f;  // multiplies every frequency; changing it never jumps the phase
-    float seed = 0.0f;           // different seeds give different, uncorrelated shakes
+    int seed = 0;                // different seeds give different, uncorrelated shakes
 
     // Moves the noise clock on by `seconds` x frequencyGain; the virtual camera calls it every update.
     void Advance(float seconds);

@@ -440,3 +440,36 @@ TEST(VirtualCameraTypes, RegistrationDescribesTheComponentsByName) {
     EXPECT_NE(dynamic_cast<CameraBrain*>(c), nullptr);
     EXPECT_FLOAT_EQ(static_cast<CameraBrain*>(c)->defaultBlend, 2.0f);
 }
+
+TEST_F(VirtualCameraTest, NoiseStartsAtRestAndAZeroFrequencyAxisNeverMoves) {
+    VirtualCamera* shot = MakeVcam("Shot", 10, {0, 0, 0});
+    auto* noise = shot->GetSceneObject()->AddComponent<CameraNoise>();
+    noise->profile.positionAmplitude = {1, 1, 1};
+    noise->profile.positionFrequency = {0, 2, 0};
+    ExpectNear(noise->PositionOffset(), {0, 0, 0}, 0);
+    float maxY = 0;
+    for (int i = 0; i < 100; ++i) {
+        host.Step();
+        EXPECT_EQ(noise->PositionOffset().x, 0.0f);
+        EXPECT_EQ(noise->PositionOffset().z, 0.0f);
+        maxY = std::max(maxY, std::fabs(noise->PositionOffset().y));
+    }
+    EXPECT_GT(maxY, 0.05f);
+}
+
+TEST_F(VirtualCameraTest, DifferentSeedsShakeDifferently) {
+    auto offsetsOf = [&](int seed) {
+        VirtualCamera* shot = MakeVcam("Shot", 10, {0, 0, 0});
+        auto* noise = shot->GetSceneObject()->AddComponent<CameraNoise>();
+        noise->profile.positionAmplitude = {1, 0, 0};
+        noise->seed = seed;
+        std::vector<float> xs;
+        for (int i = 1; i <= 50; ++i) {
+            noise->Advance(0.05f);
+            xs.push_back(noise->PositionOffset().x);
+        }
+        return xs;
+    };
+    EXPECT_EQ(offsetsOf(1), offsetsOf(1)) << "the same seed repeats exactly";
+    EXPECT_NE(offsetsOf(1), offsetsOf(2));
+}

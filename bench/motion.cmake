@@ -1,0 +1,1 @@
+dr_bench(bench_motion SOURCES MotionBench.cpp LIBS dr_spline dr_vcam)
