@@ -169,6 +169,7 @@ public:
     // The next activation stamp (strictly increasing).
     std::uint64_t NextStamp() { return ++stamp_; }
 
+    // Registration, done by the components' OnEnable/OnDisable; adding twice keeps one entry.
     void Add(VirtualCamera* camera);
     void Remove(VirtualCamera* camera);
     void Add(CameraBrain* brain);
