@@ -23,7 +23,7 @@ void EventList::Invoke() const {
     // Snapshots: a call may add or remove handlers, or destroy the object owning this list.
     std::vector<Call> calls = calls_;
     std::vector<Listener> listeners = listeners_;
-    Engine* engine = Engine::Current();
+    Engine* engine = Engine::Current();  // calls run as callbacks of their targets
     for (const Call& call : calls) {
         Component* target = call.target.Get();
         if (!target) continue;
@@ -34,10 +34,7 @@ void EventList::Invoke() const {
             continue;
         }
         ComponentMethods::Method fn = *method;
-        if (engine)
-            engine->SafeCall(target, call.method.c_str(), [&] { fn(*target); });
-        else
-            fn(*target);
+        engine->SafeCall(target, call.method.c_str(), [&] { fn(*target); });
     }
     for (const Listener& l : listeners) {
         try {

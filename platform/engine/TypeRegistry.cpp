@@ -205,9 +205,8 @@ std::vector<const TypeInfo*> TypeRegistry::Types() const {
 std::vector<Component*> TypeRegistry::FindObjectsOfType(const TypeInfo& type, bool includeInactive) const {
     std::vector<Platform::Component*> all;
     std::vector<Platform::Component*> out;
-    Engine* engine = Engine::Current();
-    if (!engine || type.Category() != TypeCategory::Component) return out;
-    engine->FindObjectsOfType(all, includeInactive);
+    if (type.Category() != TypeCategory::Component) return out;
+    Engine::Current()->FindObjectsOfType(all, includeInactive);
     for (Platform::Component* c : all)
         if (type.IsInstance(*c)) out.push_back(c);
     return out;

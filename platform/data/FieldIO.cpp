@@ -1,0 +1,579 @@
+#include "platform/data/FieldIO.h"
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <unordered_map>
+
+#include "platform/data/Resources.h"
+
+namespace Platform::Data::Detail {
+
+namespace {
+
+const TypeRegistry& Registry() { return TypeRegistry::Global(); }
+
+Site WithField(const Site& site, const std::string& part) {
+    Site s = site;
+    if (s.field.empty())
+        s.field = part;
+    else if (!part.empty() && part[0] == '[')
+        s.field += part;
+    else
+        s.field += "." + part;
+    return s;
+}
+
+std::string TargetName(const ValueType& type) {
+    if (const TypeInfo* t = Registry().FindType(type.targetType)) return t->Name();
+    if (type.kind == ValueKind::ObjectRef) return "SceneObject";
+    return "an unregistered type";
+}
+
+void CheckRange(const FieldInfo* field, double value, const Site& site) {
+    if (field && field->hasRange && (value < field->min || value > field->max))
+        Fail(site, fmt::format("{} is outside the editor range [{}, {}]", value, field->min, field->max));
+}
+
+double ReadNumber(const Json& j, const Site& site) {
+    if (!j.is_number()) Fail(site, "expected a number, found " + DescribeJson(j));
+    return j.get<double>();
+}
+
+float ReadFloat(const Json& j, const Site& site) {
+    double d = ReadNumber(j, site);
+    if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+        Fail(site, fmt::format("{} is too large for a float", d));
+    return static_cast<float>(d);
+}
+
+std::int64_t ReadInteger(const Json& j, const Site& site) {
+    if (j.is_number_unsigned()) {
+        auto u = j.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            Fail(site, fmt::format("{} is too large for an integer", u));
+        return static_cast<std::int64_t>(u);
+    }
+    if (j.is_number_integer()) return j.get<std::int64_t>();
+    if (j.is_number_float()) {
+        // "3.0" in a hand-edited file means 3; "3.5" is a mistake.
+        double d = j.get<double>();
+        if (std::trunc(d) == d && std::fabs(d) < 9.2e18) return static_cast<std::int64_t>(d);
+        Fail(site, fmt::format("expected an integer, found {}", d));
+    }
+    Fail(site, "expected an integer, found " + DescribeJson(j));
+}
+
+template <std::size_t N>
+std::array<float, N> ReadFloats(const Json& j, const Site& site, const char* what) {
+    if (!j.is_array() || j.size() != N) Fail(site, fmt::format("expected {} as an array of {} numbers, found {}", what, N, DescribeJson(j)));
+    std::array<float, N> out{};
+    for (std::size_t i = 0; i < N; ++i) out[i] = ReadFloat(j[i], site);
+    return out;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+Color ReadColor(const Json& j, const Site& site) {
+    if (j.is_string()) {
+        const std::string& s = j.get_ref<const std::string&>();
+        if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+            float c[4] = {0, 0, 0, 1};
+            bool ok = true;
+            for (std::size_t i = 0; i * 2 + 1 < s.size(); ++i) {
+                int hi = HexDigit(s[1 + i * 2]);
+                int lo = HexDigit(s[2 + i * 2]);
+                if (hi < 0 || lo < 0) ok = false;
+                else c[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
+            }
+            if (ok) return {c[0], c[1], c[2], c[3]};
+        }
+        Fail(site, "expected a colour as \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + s + "\"");
+    }
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4))
+        Fail(site, "expected a colour as [r, g, b], [r, g, b, a] or \"#RRGGBB\", found " + DescribeJson(j));
+    Color c;
+    c.r = ReadFloat(j[0], site);
+    c.g = ReadFloat(j[1], site);
+    c.b = ReadFloat(j[2], site);
+    c.a = j.size() == 4 ? ReadFloat(j[3], site) : 1.0f;
+    return c;
+}
+
+Keyframe ReadKey(const Json& j, const Site& site) {
+    Keyframe k;
+    if (j.is_array()) {
+        if (j.size() != 2 && j.size() != 4) Fail(site, "expected a key as [time, value] or [time, value, inTangent, outTangent]");
+        k.time = ReadFloat(j[0], site);
+        k.value = ReadFloat(j[1], site);
+        if (j.size() == 4) {
+            k.inTangent = ReadFloat(j[2], site);
+            k.outTangent = ReadFloat(j[3], site);
+        }
+        return k;
+    }
+    if (!j.is_object()) Fail(site, "expected a key as an object or an array, found " + DescribeJson(j));
+    for (const auto& [name, v] : j.items()) {
+        if (name == "time") k.time = ReadFloat(v, WithField(site, name));
+        else if (name == "value") k.value = ReadFloat(v, WithField(site, name));
+        else if (name == "inTangent") k.inTangent = ReadFloat(v, WithField(site, name));
+        else if (name == "outTangent") k.outTangent = ReadFloat(v, WithField(site, name));
+        else Fail(WithField(site, name), "unknown key of a curve key (time, value, inTangent, outTangent)");
+    }
+    return k;
+}
+
+const std::string& RequireString(const Json& j, const Site& site, const char* what) {
+    if (!j.is_string()) Fail(site, fmt::format("expected {} as a string, found {}", what, DescribeJson(j)));
+    return j.get_ref<const std::string&>();
+}
+
+void ReadEventList(const Json& j, EventList& list, const Site& site, const Resolver& resolver) {
+    if (!j.is_array()) Fail(site, "expected an event list as an array of calls, found " + DescribeJson(j));
+    list.ClearCalls();
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        Site s = WithField(site, fmt::format("[{}]", i));
+        const Json& call = j[i];
+        if (!call.is_object()) Fail(s, "expected a call as {\"target\": id, \"component\": type, \"method\": name}");
+        const Json* target = nullptr;
+        const Json* component = nullptr;
+        const Json* method = nullptr;
+        for (const auto& [name, v] : call.items()) {
+            if (name == "target") target = &v;
+            else if (name == "component") component = &v;
+            else if (name == "method") method = &v;
+            else Fail(WithField(s, name), "unknown key of a call (target, component, method)");
+        }
+        if (!target || !method) Fail(s, "a call needs \"target\" and \"method\"");
+        const std::string& id = RequireString(*target, WithField(s, "target"), "the target id");
+        const std::string& methodName = RequireString(*method, WithField(s, "method"), "the method name");
+        Object* found = resolver.FindId(id);
+        if (!found) Fail(WithField(s, "target"), "dangling reference: no object or component with id '" + id + "' in this file");
+        Component* c = dynamic_cast<Component*>(found);
+        const TypeInfo* type = nullptr;
+        if (component) {
+            const std::string& typeName = RequireString(*component, WithField(s, "component"), "the component type");
+            type = Registry().FindType(typeName);
+            if (!type || type->Category() != TypeCategory::Component)
+                Fail(WithField(s, "component"), "unknown component type '" + typeName + "'");
+        }
+        if (auto* o = dynamic_cast<SceneObject*>(found)) {
+            if (!type) Fail(s, "a call on object '" + id + "' needs \"component\"");
+            c = nullptr;
+            for (const auto& candidate : o->Components())
+                if (type->IsInstance(*candidate)) {
+                    c = candidate.get();
+                    break;
+                }
+            if (!c) Fail(WithField(s, "component"), "object '" + id + "' has no " + type->Name());
+        } else if (c && type && !type->IsInstance(*c)) {
+            Fail(WithField(s, "component"), "component '" + id + "' is not a " + type->Name());
+        }
+        if (!c) Fail(WithField(s, "target"), "id '" + id + "' is not an object or a component");
+        if (!ComponentMethods::Find(*c, methodName))
+            Fail(WithField(s, "method"), std::string(c->TypeName()) + " has no method '" + methodName + "'");
+        list.AddCall(c, methodName);
+    }
+}
+
+void ReadReference(const Json& j, const ValueType& type, void* address, const Site& site, const Resolver& resolver) {
+    if (!resolver.SceneReferencesAllowed()) Fail(site, "settings records cannot refer to scene objects or components");
+    if (j.is_null()) {
+        type.setRef(address, nullptr);
+        return;
+    }
+    const std::string& id = RequireString(j, site, "a reference (an id)");
+    Object* found = resolver.FindId(id);
+    if (!found) Fail(site, "dangling reference: no object or component with id '" + id + "' in this file");
+    if (type.kind == ValueKind::ObjectRef) {
+        if (!type.setRef(address, found)) Fail(site, "id '" + id + "' is a component; this field refers to an object");
+        return;
+    }
+    if (auto* o = dynamic_cast<SceneObject*>(found)) {
+        for (const auto& c : o->Components())
+            if (type.setRef(address, c.get())) return;
+        Fail(site, "object '" + id + "' has no component of type " + TargetName(type));
+    }
+    if (!type.setRef(address, found)) {
+        auto* c = dynamic_cast<Component*>(found);
+        Fail(site, "id '" + id + "' is a " + std::string(c ? c->TypeName() : "?") + ", not a " + TargetName(type));
+    }
+}
+
+// The shortest decimal that reads back as the same float, so files show 0.1 rather than 0.100000001.
+double Shortest(float f) {
+    if (!std::isfinite(f)) return 0.0;
+    std::string s = fmt::format("{}", f);
+    return std::strtod(s.c_str(), nullptr);
+}
+
+double RoundedAngle(float degrees) {
+    double r = std::nearbyint(static_cast<double>(degrees) * 10000.0) / 10000.0;
+    if (r >= 360.0) r -= 360.0;
+    if (r == 0.0) r = 0.0;  // no "-0"
+    return r;
+}
+
+std::unordered_map<int, std::pair<Ref<Object>, std::string>>& IdTable() {
+    static std::unordered_map<int, std::pair<Ref<Object>, std::string>> table;
+    return table;
+}
+
+}  // namespace
+
+void Fail(const Site& site, const std::string& problem) {
+    throw DataLoadError(site.file, site.objectPath, site.component, site.field, problem);
+}
+
+std::string DescribeJson(const Json& j) {
+    switch (j.type()) {
+        case Json::value_t::null: return "null";
+        case Json::value_t::boolean: return j.get<bool>() ? "true" : "false";
+        case Json::value_t::string: {
+            std::string s = j.get<std::string>();
+            if (s.size() > 40) s = s.substr(0, 40) + "...";
+            return "the string \"" + s + "\"";
+        }
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned:
+        case Json::value_t::number_float: return "the number " + j.dump();
+        case Json::value_t::array: return "an array";
+        case Json::value_t::object: return "an object";
+        default: return "a value of another kind";
+    }
+}
+
+void ReadValue(const Json& j, const ValueType& type, const FieldInfo* field, void* address, const Site& site,
+               const Resolver& resolver) {
+    switch (type.kind) {
+        case ValueKind::Bool:
+            if (!j.is_boolean()) Fail(site, "expected true or false, found " + DescribeJson(j));
+            *static_cast<bool*>(address) = j.get<bool>();
+            break;
+        case ValueKind::Int: {
+            std::int64_t v = ReadInteger(j, site);
+            if (v < type.intMin || v > type.intMax)
+                Fail(site, fmt::format("{} does not fit the field's integer type [{}, {}]", v, type.intMin, type.intMax));
+            CheckRange(field, static_cast<double>(v), site);
+            type.setInt(address, v);
+            break;
+        }
+        case ValueKind::Float: {
+            double d = ReadNumber(j, site);
+            if (type.cppType == std::type_index(typeid(float)) &&
+                std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+                Fail(site, fmt::format("{} is too large for a float", d));
+            CheckRange(field, d, site);
+            type.setFloat(address, d);
+            break;
+        }
+        case ValueKind::String:
+            *static_cast<std::string*>(address) = RequireString(j, site, "text");
+            break;
+        case ValueKind::Enum: {
+            const EnumInfo* e = Registry().FindEnum(type.cppType);
+            if (!e) Fail(site, "the field's enum type is not registered");
+            std::int64_t v = 0;
+            if (j.is_string()) {
+                const std::string& name = j.get_ref<const std::string&>();
+                if (!e->ValueOf(name, v)) {
+                    std::string members;
+                    for (const auto& m : e->values) members += (members.empty() ? "" : ", ") + m.first;
+                    Fail(site, "unknown member '" + name + "' of enum " + e->name + " (members: " + members + ")");
+                }
+            } else if (j.is_number()) {
+                v = ReadInteger(j, site);
+                if (v < type.intMin || v > type.intMax) Fail(site, fmt::format("{} does not fit enum {}", v, e->name));
+            } else {
+                Fail(site, "expected a member name of enum " + e->name + " or an integer, found " + DescribeJson(j));
+            }
+            type.setInt(address, v);
+            break;
+        }
+        case ValueKind::Vec2: {
+            if (field && field->minMax && j.is_object()) {
+                Vector2 v{0, 0};
+                bool hasMin = false, hasMax = false;
+                for (const auto& [name, value] : j.items()) {
+                    if (name == "min") v.x = ReadFloat(value, WithField(site, name)), hasMin = true;
+                    else if (name == "max") v.y = ReadFloat(value, WithField(site, name)), hasMax = true;
+                    else Fail(WithField(site, name), "unknown key of a range (min, max)");
+                }
+                if (!hasMin || !hasMax) Fail(site, "a range needs both \"min\" and \"max\"");
+                *static_cast<Vector2*>(address) = v;
+                break;
+            }
+            auto f = ReadFloats<2>(j, site, "a 2-vector");
+            *static_cast<Vector2*>(address) = {f[0], f[1]};
+            break;
+        }
+        case ValueKind::Vec2Int: {
+            if (!j.is_array() || j.size() != 2) Fail(site, "expected an integer 2-vector as [x, y], found " + DescribeJson(j));
+            std::int64_t x = ReadInteger(j[0], site);
+            std::int64_t y = ReadInteger(j[1], site);
+            constexpr auto lo = std::numeric_limits<int>::min();
+            constexpr auto hi = std::numeric_limits<int>::max();
+            if (x < lo || x > hi || y < lo || y > hi) Fail(site, "a component does not fit a 32-bit integer");
+            *static_cast<Vector2Int*>(address) = {static_cast<int>(x), static_cast<int>(y)};
+            break;
+        }
+        case ValueKind::Vec3: {
+            auto f = ReadFloats<3>(j, site, "a 3-vector");
+            *static_cast<Vector3*>(address) = {f[0], f[1], f[2]};
+            break;
+        }
+        case ValueKind::Vec4: {
+            auto f = ReadFloats<4>(j, site, "a 4-vector");
+            *static_cast<Vector4*>(address) = {f[0], f[1], f[2], f[3]};
+            break;
+        }
+        case ValueKind::Color:
+            *static_cast<Color*>(address) = ReadColor(j, site);
+            break;
+        case ValueKind::Rotation: {
+            auto f = ReadFloats<3>(j, site, "a rotation (Euler angles in degrees)");
+            *static_cast<Quaternion*>(address) = Quat::Euler(f[0], f[1], f[2]);
+            break;
+        }
+        case ValueKind::Curve: {
+            if (!j.is_array()) Fail(site, "expected a curve as an array of keys, found " + DescribeJson(j));
+            std::vector<Keyframe> keys;
+            keys.reserve(j.size());
+            for (std::size_t i = 0; i < j.size(); ++i) keys.push_back(ReadKey(j[i], WithField(site, fmt::format("[{}]", i))));
+            static_cast<AnimationCurve*>(address)->SetKeys(std::move(keys));
+            break;
+        }
+        case ValueKind::EventList:
+            if (!resolver.SceneReferencesAllowed()) Fail(site, "settings records cannot hold event lists");
+            ReadEventList(j, *static_cast<EventList*>(address), site, resolver);
+            break;
+        case ValueKind::Array: {
+            if (!j.is_array()) Fail(site, "expected an array, found " + DescribeJson(j));
+            if (type.fixedSize != 0 && j.size() != type.fixedSize)
+                Fail(site, fmt::format("expected exactly {} elements, found {}", type.fixedSize, j.size()));
+            type.resize(address, j.size());
+            for (std::size_t i = 0; i < j.size(); ++i)
+                ReadValue(j[i], *type.element, field, type.at(address, i), WithField(site, fmt::format("[{}]", i)), resolver);
+            break;
+        }
+        case ValueKind::Struct: {
+            const TypeInfo* st = Registry().FindType(type.cppType);
+            if (!st || st->Category() != TypeCategory::Struct) Fail(site, "the field's record type is not registered");
+            ReadFields(j, *st, address, site, resolver);
+            break;
+        }
+        case ValueKind::RecordRef: {
+            if (j.is_null()) {
+                type.setRef(address, nullptr);
+                break;
+            }
+            const std::string& path = RequireString(j, site, "a settings record reference (a resource path)");
+            const TypeInfo* target = Registry().FindType(type.targetType);
+            if (!target) Fail(site, "the referenced record type is not registered");
+            SettingsRecord* record = nullptr;
+            try {
+                record = Resources::LoadOrThrow(path, *target);
+            } catch (const DataLoadError& e) {
+                Fail(site, "the record '" + path + "' cannot be loaded: " + e.what());
+            }
+            if (!record) Fail(site, "dangling reference: there is no record '" + path + "' (resources/" + path + ".json)");
+            if (!type.setRef(address, record)) Fail(site, "the record '" + path + "' is not a " + target->Name());
+            break;
+        }
+        case ValueKind::ObjectRef:
+        case ValueKind::ComponentRef:
+            ReadReference(j, type, address, site, resolver);
+            break;
+    }
+}
+
+void ReadFields(const Json& fields, const TypeInfo& type, void* self, const Site& site, const Resolver& resolver) {
+    if (!fields.is_object()) Fail(site, "expected an object of fields of " + type.Name() + ", found " + DescribeJson(fields));
+    for (const auto& [name, value] : fields.items()) {
+        Site s = WithField(site, name);
+        TypeInfo::FieldRef f = type.FindField(name);
+        if (!f) Fail(s, "unknown field of " + type.Name());
+        void* address = type.FieldAddress(self, f);
+        if (!address) Fail(s, "the field cannot be reached (a base type is not registered)");
+        ReadValue(value, *f.field->type, f.field, address, s, resolver);
+    }
+}
+
+Json WriteValue(const ValueType& type, void* a, const IdOf& idOf) {
+    switch (type.kind) {
+        case ValueKind::Bool: return *static_cast<bool*>(a);
+        case ValueKind::Int: return type.getInt(a);
+        case ValueKind::Float: {
+            double d = type.getFloat(a);
+            if (type.cppType == std::type_index(typeid(float))) return Shortest(static_cast<float>(d));
+            return std::isfinite(d) ? d : 0.0;
+        }
+        case ValueKind::String: return *static_cast<std::string*>(a);
+        case ValueKind::Enum: {
+            std::int64_t v = type.getInt(a);
+            if (const EnumInfo* e = Registry().FindEnum(type.cppType))
+                if (const std::string* name = e->NameOf(v)) return *name;
+            return v;
+        }
+        case ValueKind::Vec2: {
+            auto& v = *static_cast<Vector2*>(a);
+            return Json::array({Shortest(v.x), Shortest(v.y)});
+        }
+        case ValueKind::Vec2Int: {
+            auto& v = *static_cast<Vector2Int*>(a);
+            return Json::array({v.x, v.y});
+        }
+        case ValueKind::Vec3: {
+            auto& v = *static_cast<Vector3*>(a);
+            return Json::array({Shortest(v.x), Shortest(v.y), Shortest(v.z)});
+        }
+        case ValueKind::Vec4: {
+            auto& v = *static_cast<Vector4*>(a);
+            return Json::array({Shortest(v.x), Shortest(v.y), Shortest(v.z), Shortest(v.w)});
+        }
+        case ValueKind::Color: {
+            auto& c = *static_cast<Color*>(a);
+            return Json::array({Shortest(c.r), Shortest(c.g), Shortest(c.b), Shortest(c.a)});
+        }
+        case ValueKind::Rotation: {
+            Vector3 e = Quat::EulerAngles(*static_cast<Quaternion*>(a));
+            return Json::array({RoundedAngle(e.x), RoundedAngle(e.y), RoundedAngle(e.z)});
+        }
+        case ValueKind::Curve: {
+            Json keys = Json::array();
+            for (const Keyframe& k : static_cast<AnimationCurve*>(a)->Keys())
+                keys.push_back(Json{{"time", Shortest(k.time)},
+                                    {"value", Shortest(k.value)},
+                                    {"inTangent", Shortest(k.inTangent)},
+                                    {"outTangent", Shortest(k.outTangent)}});
+            return keys;
+        }
+        case ValueKind::EventList: {
+            Json calls = Json::array();
+            for (const EventList::Call& call : static_cast<EventList*>(a)->Calls()) {
+                Component* c = call.target.Get();
+                std::string id = c ? idOf(c) : std::string();
+                if (id.empty()) continue;  // the target is gone or outside the scene
+                calls.push_back(Json{{"target", id}, {"component", std::string(c->TypeName())}, {"method", call.method}});
+            }
+            return calls;
+        }
+        case ValueKind::Array: {
+            Json out = Json::array();
+            std::size_t n = type.size(a);
+            for (std::size_t i = 0; i < n; ++i) out.push_back(WriteValue(*type.element, type.at(a, i), idOf));
+            return out;
+        }
+        case ValueKind::Struct: {
+            const TypeInfo* st = Registry().FindType(type.cppType);
+            return st ? WriteFields(*st, a, idOf) : Json::object();
+        }
+        case ValueKind::RecordRef: {
+            auto* record = dynamic_cast<SettingsRecord*>(type.getRef(a));
+            if (!record || record->ResourcePath().empty()) return nullptr;
+            return record->ResourcePath();
+        }
+        case ValueKind::ObjectRef:
+        case ValueKind::ComponentRef: {
+            Object* o = type.getRef(a);
+            std::string id = o ? idOf(o) : std::string();
+            if (id.empty()) return nullptr;
+            return id;
+        }
+    }
+    return nullptr;
+}
+
+Json WriteFields(const TypeInfo& type, void* self, const IdOf& idOf) {
+    Json out = Json::object();
+    for (const TypeInfo::FieldRef& f : type.AllFields())
+        if (void* address = type.FieldAddress(self, f)) out[f.field->name] = WriteValue(*f.field->type, address, idOf);
+    return out;
+}
+
+void CollectReferences(const ValueType& type, void* a, const std::function<void(const Object*)>& visit) {
+    switch (type.kind) {
+        case ValueKind::ObjectRef:
+        case ValueKind::ComponentRef:
+            if (Object* o = type.getRef(a)) visit(o);
+            break;
+        case ValueKind::EventList:
+            for (const EventList::Call& call : static_cast<EventList*>(a)->Calls())
+                if (Component* c = call.target.Get()) visit(c);
+            break;
+        case ValueKind::Array: {
+            std::size_t n = type.size(a);
+            for (std::size_t i = 0; i < n; ++i) CollectReferences(*type.element, type.at(a, i), visit);
+            break;
+        }
+        case ValueKind::Struct:
+            if (const TypeInfo* st = Registry().FindType(type.cppType)) CollectFieldReferences(*st, a, visit);
+            break;
+        default:
+            break;
+    }
+}
+
+void CollectFieldReferences(const TypeInfo& type, void* self, const std::function<void(const Object*)>& visit) {
+    for (const TypeInfo::FieldRef& f : type.AllFields())
+        if (void* address = type.FieldAddress(self, f)) CollectReferences(*f.field->type, address, visit);
+}
+
+Json Parse(std::string_view text, const std::string& label) {
+    try {
+        return Json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
+    } catch (const nlohmann::json::parse_error& e) {
+        // The library's message carries line and column.
+        std::string what = e.what();
+        auto pos = what.find("parse error");
+        Fail(Site{label, "", "", ""}, "malformed JSON: " + (pos == std::string::npos ? what : what.substr(pos)));
+    }
+}
+
+std::optional<std::string> ReadFile(const std::string& path, const std::string& label) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+        Fail(Site{label, "", "", ""}, std::string("cannot be read: ") + std::strerror(errno));
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) Fail(Site{label, "", "", ""}, "cannot be read");
+    return text.str();
+}
+
+std::string LabelOf(std::string_view folder, std::string_view name) {
+    return std::string(folder) + "/" + std::string(name) + ".json";
+}
+
+void RecordId(const Object* object, const std::string& id) {
+    auto& table = IdTable();
+    // Forget objects that are gone now and then, so repeated loads do not grow the table.
+    static std::size_t pruneAt = 4096;
+    if (table.size() >= pruneAt) {
+        for (auto it = table.begin(); it != table.end();)
+            it = it->second.first ? std::next(it) : table.erase(it);
+        pruneAt = std::max<std::size_t>(4096, table.size() * 2);
+    }
+    table[object->GetInstanceID()] = {Ref<Object>(const_cast<Object*>(object)), id};
+}
+
+std::string RecordedId(const Object* object) {
+    auto& table = IdTable();
+    auto it = table.find(object->GetInstanceID());
+    if (it == table.end() || it->second.first.Get() != object) return {};
+    return it->second.second;
+}
+
+}  // namespace Platform::Data::Detail

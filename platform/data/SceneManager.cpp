@@ -1,0 +1,74 @@
+#include "platform/data/SceneManager.h"
+
+#include "platform/data/Data.h"
+#include "platform/data/FieldIO.h"
+#include "platform/engine/Engine.h"
+
+namespace Platform {
+
+namespace {
+using namespace Data::Detail;
+
+Engine& CurrentEngine() { return *Engine::Current(); }  // throws when there is none
+}  // namespace
+
+JsonSceneSource::JsonSceneSource() {
+    std::string label = "build.json";
+    std::string path = Data::Directory() + "/build.json";
+    std::optional<std::string> text = ReadFile(path, label);
+    if (!text) throw DataLoadError(label, "", "", "", "there is no build list in " + Data::Directory());
+    Json doc = Data::Detail::Parse(*text, label);
+    if (!doc.is_object()) Fail(Site{label, "", "", ""}, "expected {\"scenes\": [names]}, found " + DescribeJson(doc));
+    for (const auto& [key, value] : doc.items())
+        if (key != "scenes") Fail(Site{label, "", "", key}, "unknown key of the build list (scenes)");
+    auto scenes = doc.find("scenes");
+    if (scenes == doc.end() || !scenes->is_array()) Fail(Site{label, "", "", "scenes"}, "expected an array of scene names");
+    for (std::size_t i = 0; i < scenes->size(); ++i) {
+        const Json& name = (*scenes)[i];
+        Site site{label, "", "", "scenes[" + std::to_string(i) + "]"};
+        if (!name.is_string()) Fail(site, "expected a scene name, found " + DescribeJson(name));
+        try {
+            Data::PathOf("scenes", name.get_ref<const std::string&>());
+        } catch (const DataLoadError& e) {
+            Fail(site, e.Problem());
+        }
+        for (const std::string& seen : names_)
+            if (seen == name.get_ref<const std::string&>()) Fail(site, "scene '" + seen + "' is listed twice");
+        names_.push_back(name.get<std::string>());
+    }
+}
+
+JsonSceneSource::JsonSceneSource(std::vector<std::string> sceneNames) : names_(std::move(sceneNames)) {
+    for (const std::string& name : names_) Data::PathOf("scenes", name);
+}
+
+std::string JsonSceneSource::SceneNameAt(int buildIndex) const { return names_.at(static_cast<std::size_t>(buildIndex)); }
+
+std::string JsonSceneSource::ScenePathAt(int buildIndex) const { return LabelOf("scenes", SceneNameAt(buildIndex)); }
+
+void JsonSceneSource::BuildScene(int buildIndex) { Data::BuildScene(SceneNameAt(buildIndex)); }
+
+void SceneManager::Install(Engine& engine) { engine.SetSceneSource(std::make_shared<JsonSceneSource>()); }
+
+void SceneManager::LoadScene(std::string_view name) { CurrentEngine().LoadScene(name); }
+
+void SceneManager::LoadScene(int buildIndex) { CurrentEngine().LoadScene(buildIndex); }
+
+int SceneManager::SceneCount() { return CurrentEngine().SceneCount(); }
+
+std::string SceneManager::ActiveSceneName() {
+    Scene* s = CurrentEngine().ActiveScene();
+    return s ? s->Name() : std::string();
+}
+
+std::string SceneManager::ActiveScenePath() {
+    Scene* s = CurrentEngine().ActiveScene();
+    return s ? s->Path() : std::string();
+}
+
+int SceneManager::ActiveSceneBuildIndex() {
+    Scene* s = CurrentEngine().ActiveScene();
+    return s ? s->BuildIndex() : -1;
+}
+
+}  // namespace Platform
