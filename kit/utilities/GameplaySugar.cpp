@@ -41,13 +41,13 @@ void GameplaySugar::Off(const SceneTarget& target, bool canBeNull) {
 
 void GameplaySugar::SetActiveLater(const SceneTarget& target, float after, bool active) {
     Ref<SceneObject> object = target.Get();
-    // No owner: the call belongs to the target, which it checks itself when it fires.
-    Platform::Engine::Current()->GetScheduler().DelayedCall(
+    // Checked again when it fires: the target may be gone by then.
+    Platform::Tweens::DelayedCall(
         after,
         [object, active] {
             if (SceneObject* o = object.Get()) o->SetActive(active);
         },
-        /*unscaled=*/true);
+        /*ignoreTimeScale=*/true);
 }
 
 void GameplaySugar::On(const SceneTarget& target, float after, bool canBeNull) {
@@ -84,9 +84,9 @@ void GameplaySugar::DeattachOn(const SceneTarget& target) {
     o->SetActive(true);
 }
 
-std::uint64_t GameplaySugar::AfterCall(float delay, std::function<void()> action) {
-    if (!action) return 0;
-    return Platform::Engine::Current()->GetScheduler().DelayedCall(delay, std::move(action), /*unscaled=*/true);
+Platform::Tween GameplaySugar::AfterCall(float delay, std::function<void()> action) {
+    if (!action) return {};
+    return Platform::Tweens::DelayedCall(delay, std::move(action), /*ignoreTimeScale=*/true);
 }
 
 void GameplaySugar::SetLayerRecursively(const SceneTarget& object, int layer) {

@@ -1,6 +1,7 @@
 #pragma once
 // Activation, lookup and delay sugar for scene objects. A component or node given as a target stands
-// for its scene object. Delayed activations count unscaled time, so they run during a pause.
+// for its scene object. Delayed activations are the tween engine's delayed calls in unscaled time: they
+// run during a pause and are cleared with the other tweens when a scene is left.
 #include <bit>
 #include <cstdint>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/tween/Tween.h"  // Required for: delayed calls in unscaled time
 
 namespace Tessel::Utilities {
 
@@ -94,8 +96,8 @@ public:
     }
     // Moves the object to the scene root (world pose kept), then switches it on.
     static void DeattachOn(const SceneTarget& target);
-    // Runs `action` after `delay` unscaled seconds; returns the scheduler's call id (0 for no action).
-    static std::uint64_t AfterCall(float delay, std::function<void()> action);
+    // Runs `action` after `delay` unscaled seconds; the handle kills it (inactive for no action).
+    static Platform::Tween AfterCall(float delay, std::function<void()> action);
     // Awaitable in a Task: `delay` seconds of scaled time, resumed at the per-frame update.
     static Platform::WaitSeconds Seconds(float f) { return Platform::WaitSeconds{f}; }
     // Index of the highest set bit of a layer mask; -1 for an empty mask.

@@ -29,13 +29,13 @@ void HealthSugar::Kill(const SceneTarget& target, const SceneTarget& killer, flo
     // Handles: the health or the killer may be gone when the delay ends.
     Ref<Platform::Component> healthRef = dynamic_cast<Platform::Component*>(health);
     Ref<SceneObject> killerRef = killer.Get();
-    Platform::Engine::Current()->GetScheduler().DelayedCall(
+    Platform::Tweens::DelayedCall(
         delay,
         [healthRef, killerRef] {
             auto* h = dynamic_cast<IDamageable*>(healthRef.Get());
             if (h) h->ApplyDamage(killerRef.Get(), h->MaxPoints());
         },
-        /*unscaled=*/true);
+        /*ignoreTimeScale=*/true);
 }
 
 }  // namespace Tessel::Utilities

@@ -42,6 +42,9 @@ public:
     static void IfNotNull(const X& x, F&& action) {
         Tessel::Utilities::GameplaySugar::IfNotNull(x, std::forward<F>(action));
     }
+    // Pops the component's node: kills its tweens, scales it to scalePercent on every axis over `time`
+    // seconds, then back to 1 over `time`, both with in-out circular easing. Nothing for a missing component.
+    static void PopEffect(const Platform::Component* component, float scalePercent = 1.1f, float time = 0.1f);
 };
 
 }  // namespace Development::Global::Code::System

@@ -107,7 +107,7 @@ TEST(GameplaySugar, DelayedActivationOfAnObjectDestroyedMeanwhileDoesNothing) {
     Platform::Destroy(o);
     host.Step(20);
     EXPECT_EQ(host.Logs().Count(Platform::LogLevel::Error), 0);
-    EXPECT_EQ(host.GetEngine().GetScheduler().PendingCallCount(), 0u);
+    EXPECT_EQ(Platform::TweenManager::Current().ActiveCount(), 0);
 }
 
 TEST(GameplaySugar, OnAllAndOffAllSwitchEveryItem) {
@@ -141,14 +141,23 @@ TEST(GameplaySugar, AfterCallRunsOnceAfterUnscaledDelayAndIgnoresAMissingAction)
     TestHost host;
     int calls = 0;
     Platform::Time::SetTimeScale(0);
-    EXPECT_NE(GameplaySugar::AfterCall(0.1f, [&] { ++calls; }), 0u);
-    EXPECT_EQ(GameplaySugar::AfterCall(0.1f, nullptr), 0u);
+    EXPECT_TRUE(GameplaySugar::AfterCall(0.1f, [&] { ++calls; }).IsActive());
+    EXPECT_FALSE(GameplaySugar::AfterCall(0.1f, nullptr).IsActive());
     host.Step(7);
     EXPECT_EQ(calls, 0);
     host.Step(2);
     EXPECT_EQ(calls, 1);
     host.Step(20);
     EXPECT_EQ(calls, 1);
+}
+
+TEST(GameplaySugar, AnAfterCallKilledThroughItsHandleNeverRuns) {
+    TestHost host;
+    int calls = 0;
+    Platform::Tween call = GameplaySugar::AfterCall(0.05f, [&] { ++calls; });
+    call.Kill();
+    host.Step(20);
+    EXPECT_EQ(calls, 0);
 }
 
 struct SecondsWaiter : Platform::Component {

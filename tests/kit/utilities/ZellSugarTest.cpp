@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/tween/Tween.h"
 #include "tests/host/TestHost.h"
 
 namespace UtilitiesTests {
@@ -101,6 +102,40 @@ TEST(ZellSugar, ParentActivationFallsBackToTheOwnObjectAtTheRoot) {
     ZellSugar::EnableParent(atRoot);
     EXPECT_TRUE(parent->ActiveSelf());
     EXPECT_NO_THROW(ZellSugar::EnableParent(nullptr));
+}
+
+// At 75 frames per second 0.1 s is 7.5 frames.
+TEST(ZellSugar, PopEffectScalesUpThenBackToOne) {
+    TestHost host;
+    SceneObject* o = host.CreateObject("fillPanel");
+    auto* s = o->AddComponent<Sequence>();
+    Platform::Transform& node = o->GetTransform();
+    ZellSugar::PopEffect(s);
+    host.Step(4);
+    const float rising = node.LocalScale().x;
+    EXPECT_GT(rising, 1.0f);
+    EXPECT_LT(rising, 1.1f);
+    host.Step(4);
+    const float top = node.LocalScale().x;
+    EXPECT_GT(top, 1.09f);
+    EXPECT_LE(top, 1.1f + 1e-5f);
+    EXPECT_EQ(node.LocalScale().y, top);
+    EXPECT_EQ(node.LocalScale().z, top);
+    host.Step(10);
+    EXPECT_FLOAT_EQ(node.LocalScale().x, 1.0f);
+    EXPECT_FALSE(Platform::TweenManager::Current().IsTweening(o));
+}
+
+TEST(ZellSugar, PopEffectKillsTheNodesRunningTweensFirst) {
+    TestHost host;
+    SceneObject* o = host.CreateObject("panel");
+    auto* s = o->AddComponent<Sequence>();
+    Platform::Tween grow = Platform::DOScale(o->GetTransform(), 5.0f, 10.0f);
+    ZellSugar::PopEffect(s, 1.5f, 0.2f);
+    EXPECT_FALSE(grow.IsActive());
+    host.Step(40);
+    EXPECT_FLOAT_EQ(o->GetTransform().LocalScale().x, 1.0f);
+    EXPECT_NO_THROW(ZellSugar::PopEffect(nullptr));
 }
 
 TEST(ZellSugar, NullSeesEmptyAndDestroyedReferences) {
