@@ -248,7 +248,7 @@ std::string DescribeJson(const Json& j) {
         case Json::value_t::number_integer:
         case Json::value_t::number_unsigned:
         case Json::value_t::number_float: return "the number " + j.dump();
-        case Json::value_t::array: return "an array";
+        case Json::value_t::array: return j.empty() ? "an empty array" : fmt::format("an array of {}", j.size());
         case Json::value_t::object: return "an object";
         default: return "a value of another kind";
     }
