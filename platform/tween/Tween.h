@@ -27,6 +27,8 @@
 
 namespace Platform {
 
+class TypeRegistry;
+
 // Easing curves over normalised time; `Custom` eases by the tween's AnimationCurve (linear without one).
 enum class Ease : std::int32_t {
     Linear,
@@ -289,6 +291,9 @@ public:
     // Kills everything without callbacks and resets the defaults (scene loads).
     static void Clear() { TweenManager::Current().Clear(); }
 };
+
+// Registers the tween enums (Ease, LoopType, TweenUpdate, RotateMode) by member name for data files.
+void RegisterTweenTypes(TypeRegistry& registry);
 
 // ---- Transform shortcuts. Each targets the transform's scene object and is killed with it. ----
 

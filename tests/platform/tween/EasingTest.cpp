@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/engine/TypeRegistry.h"
 #include "platform/tween/Tween.h"
 
 namespace {
@@ -78,6 +79,21 @@ TEST(Easing, BackOvershootIsAdjustable) {
 
 TEST(Easing, ElasticAmplitudeBelowOneCountsAsOne) {
     EXPECT_FLOAT_EQ(EaseValue(Ease::OutElastic, 0.3f, 0.5f, 0.0f), EaseValue(Ease::OutElastic, 0.3f));
+}
+
+TEST(Easing, TweenEnumsAreRegisteredByMemberNameForDataFiles) {
+    TypeRegistry reg;
+    RegisterTweenTypes(reg);
+    const EnumInfo* ease = reg.FindEnum("Ease");
+    ASSERT_NE(ease, nullptr);
+    std::int64_t v = -1;
+    ASSERT_TRUE(ease->ValueOf("InOutSine", v));
+    EXPECT_EQ(static_cast<Ease>(v), Ease::InOutSine);
+    ASSERT_NE(ease->NameOf(static_cast<std::int64_t>(Ease::Custom)), nullptr);
+    EXPECT_EQ(*ease->NameOf(static_cast<std::int64_t>(Ease::Custom)), "Custom");
+    for (const EaseCase& c : kEases) EXPECT_TRUE(ease->ValueOf(c.name, v)) << c.name;
+    for (const char* name : {"LoopType", "TweenUpdate", "RotateMode"}) EXPECT_NE(reg.FindEnum(name), nullptr) << name;
+    EXPECT_TRUE(reg.Check().empty());
 }
 
 }  // namespace
