@@ -44,13 +44,24 @@ Engine::Engine(EngineConfig config) : config_(config) {
 
 Engine::~Engine() {
     // Tear down without quit callbacks; the host calls Quit() for an orderly end.
+    Engine* top = g_current;
     g_current = this;
     scheduler_.Clear();
     if (active_) UnloadScene(active_);
     if (persistent_) UnloadScene(persistent_);
     FreeGraveyard();
     systems_.clear();
-    g_current = previous_;
+    // Engines may end out of order (a test replacing its engine): unlink this one, keep the current one.
+    if (top == this || top == nullptr) {
+        g_current = previous_;
+    } else {
+        g_current = top;
+        for (Engine* e = top; e; e = e->previous_)
+            if (e->previous_ == this) {
+                e->previous_ = previous_;
+                break;
+            }
+    }
 }
 
 Engine* Engine::Current() {
