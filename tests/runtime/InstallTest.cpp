@@ -17,7 +17,7 @@ using Development::Global::Code::Units::N1::Main::Entity;
 using Development::Global::Code::Units::N1::Main::Module;
 using Platform::SceneObject;
 using Platform::Testing::TestHost;
-using Source::Code::References::Refs;
+using ::Source::Code::References::Refs;
 using V = std::vector<std::string>;
 
 V g_log;

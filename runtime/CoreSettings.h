@@ -1,0 +1,71 @@
+#pragma once
+// The core settings record: level scene names and loading times, lazy creation and allocation
+// switches, the win reward rule, and the nested records other subsystems read.
+#include <string>
+#include <vector>
+
+#include "platform/engine/Math.h"
+#include "runtime/SingletonData.h"
+
+namespace Tessel {
+
+// Coin flight of the reward animation. The easing of the flight joins with the tween layer's users.
+struct FlyingUISettings {
+    Platform::Vector2 claimCount{0, 0};
+    float updateMoneyDbDelay = 0;  // seconds
+    float startScale = 0;
+    float endScale = 0;
+    float animationsDuration = 0;  // seconds
+    Platform::Vector2 rainAmplitude{0, 0};  // a (min, max) range
+};
+
+}  // namespace Tessel
+
+namespace Tessel::Utils {
+
+// Build metadata for the build tooling; the game reads none of it. Signing and account credentials
+// are never part of this shipped record.
+struct ProductionData {
+    std::string icon;  // image path below data/
+    std::string appName;
+    std::string companyName;
+    std::string className;
+    int version = 1;
+};
+
+class CoreSettings : public Tessel::Utilities::SingletonData<CoreSettings> {
+public:
+    // The reward of a won level.
+    struct WinReward {
+        struct RewardChunk {
+            int rewardIncrease = 0;   // added per level from fromLevelNumber on
+            int fromLevelNumber = 0;
+        };
+        float _startOffset = 0;  // the reward of the first level
+        std::vector<RewardChunk> _chunks;
+    };
+
+    std::string levelScenePrefix = "Level_";
+    float veryFirstNextLevelLoadDelay = 0;       // seconds
+    float loadNextSceneDelayForClaimButton = 0.5f;  // seconds
+    float levelTransitionDuration = 0;          // seconds
+    bool clearTweensOnSceneExit = true;
+    bool scenesLooped = true;
+    Platform::Vector2 loopRangeLevel{1, 3};  // scene numbers used when looping
+    bool lazyRuntimeCreationEnabled = true;
+    bool raycastDebugPauseEnabled = false;
+    bool allocationEnabled = true;
+    int tweenInfoLevel = 0;
+    bool showRareTweenSettings = false;
+    Tessel::FlyingUISettings flyingUISettings;
+    int safeZoneOffset = 0;  // added to the y position of safe-area widgets
+    WinReward winReward;
+    ProductionData production;
+};
+
+namespace Detail {
+// The loaded CoreSettings; throws NullReferenceException naming the missing file when there is none.
+const CoreSettings& RequireCoreSettings();
+}  // namespace Detail
+
+}  // namespace Tessel::Utils

@@ -1,0 +1,85 @@
+#pragma once
+// Static facades over the shared lookups: scene services (created when missing), gameplay objects
+// (found, never created) and the most used settings records. Caches outlive scenes; each read checks
+// that the cached object is alive and looks again when it is not.
+//
+// Extension point. Members whose types belong to later subsystems (the state machine, the scene
+// loader, the progression database, the routine resolver, the player, the level, the flying-coin
+// spawner, the gameplay and haptic settings) are added by those subsystems as one-line accessors over
+// the generic lookups below, declared here with a forward-declared type and defined next to the type:
+//     // here:            static Tessel::Core::GameStateMachine* _stateMachine();
+//     // in flow/*.cpp:   GameStateMachine* CommonLazyFacade::_stateMachine() { return Lazy<GameStateMachine>(); }
+// so runtime/ never includes their headers.
+#include "platform/engine/Engine.h"
+#include "platform/engine/Object.h"
+#include "runtime/LazySugar.h"
+#include "runtime/SingletonData.h"
+
+namespace Platform {
+class Camera;
+}
+namespace Tessel::Utils {
+class CoreSettings;
+}
+
+namespace Tessel::Utilities {
+
+class CommonLazyFacade {
+public:
+    CommonLazyFacade() = delete;
+    // The cached T while alive, else LazySugar::FindLazy<T>() (which may create it).
+    template <class T>
+    static T* Lazy() {
+        Platform::Ref<T>& cache = Cache<T>();
+        if (T* cached = cache.Get()) return cached;
+        T* found = LazySugar::FindLazy<T>();
+        cache = found;
+        return found;
+    }
+
+private:
+    template <class T>
+    static Platform::Ref<T>& Cache() {
+        static Platform::Ref<T> cache;
+        return cache;
+    }
+};
+
+class CommonGameplayFacade {
+public:
+    CommonGameplayFacade() = delete;
+    // The camera on the object carrying MainCameraMark; nullptr when there is none.
+    static Platform::Camera* _mainCamera();
+
+    // The cached T while alive, else the first active T; nullptr when none (nothing is created).
+    template <class T>
+    static T* Found() {
+        Platform::Ref<T>& cache = Cache<T>();
+        if (T* cached = cache.Get()) return cached;
+        T* found = Platform::FindObjectOfType<T>();
+        cache = found;
+        return found;
+    }
+
+private:
+    template <class T>
+    static Platform::Ref<T>& Cache() {
+        static Platform::Ref<T> cache;
+        return cache;
+    }
+    static inline Platform::Ref<Platform::Camera> camera_;
+};
+
+class SettingsFacade {
+public:
+    SettingsFacade() = delete;
+    // The CoreSettings record; nullptr while data/resources/CoreSettings.json is missing.
+    static Tessel::Utils::CoreSettings* _coreData();
+    // Any settings record through SingletonData<T>.
+    template <class T>
+    static T* Data() {
+        return T::Instance();
+    }
+};
+
+}  // namespace Tessel::Utilities
