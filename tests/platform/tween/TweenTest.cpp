@@ -11,8 +11,6 @@
 namespace {
 using namespace Platform;
 
-constexpr float kFrame = 1.0f / 75.0f;
-
 // Frames of the default 75 fps that cover `seconds` of time.
 int Frames(float seconds) { return static_cast<int>(seconds * 75.0f + 0.5f); }
 
@@ -407,6 +405,45 @@ TEST_F(TweenTest, CompleteRunsEveryCompletionCallbackInTheOrderAdded) {
     EXPECT_FLOAT_EQ(X(), 10);
     EXPECT_EQ(order, (std::vector<std::string>{"chain", "completed"}));
     EXPECT_FALSE(t.IsActive());
+}
+
+TEST_F(TweenTest, CompletingAnEndlessTweenFinishesTheLoopItIsIn) {
+    bool completed = false;
+    Tween t = DOLocalMoveX(T(), 10, 0.4f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo).OnComplete([&] {
+        completed = true;
+    });
+    host.Step(Frames(0.6f));  // half way back in the second loop
+    t.Complete();
+    EXPECT_TRUE(completed);
+    EXPECT_FLOAT_EQ(X(), 0);
+    EXPECT_FALSE(t.IsActive());
+}
+
+TEST_F(TweenTest, KillWithCompleteOnAHandleEndsAtTheEndValue) {
+    int completes = 0, kills = 0;
+    Tween t = DOLocalMoveX(T(), 10, 1.0f).OnComplete([&] { ++completes; }).OnKill([&] { ++kills; });
+    host.Step();
+    t.Kill(true);
+    EXPECT_FLOAT_EQ(X(), 10);
+    EXPECT_EQ(completes, 1);
+    EXPECT_EQ(kills, 1);
+}
+
+TEST_F(TweenTest, OnStartFiresForEveryPlayFromTheBeginning) {
+    int starts = 0;
+    Tween t = DOLocalMoveX(T(), 1, 0.2f).SetAutoKill(false).OnStart([&] { ++starts; });
+    host.Step(Frames(0.4f));
+    EXPECT_EQ(starts, 1);
+    t.Restart();
+    host.Step();
+    EXPECT_EQ(starts, 2);
+}
+
+TEST_F(TweenTest, ARotationCanStartFromGivenAngles) {
+    DOLocalRotate(T(), {0, 90, 0}, 0.2f).From();
+    EXPECT_LT(Quat::Angle(T().LocalRotation(), Quat::Euler(0, 90, 0)), 0.05f);
+    host.Step(Frames(0.2f));
+    EXPECT_LT(Quat::Angle(T().LocalRotation(), Quat::Identity()), 0.05f);
 }
 
 TEST_F(TweenTest, ElapsedPercentageFollowsThePlayHead) {
