@@ -676,6 +676,28 @@ void DrawImGui(RenderSystem::Gpu& g, ImDrawData* data, int width, int height) {
 
 }  // namespace
 
+void RenderSystem::SetOverlayPointer(Vector2 topLeftPixels, int buttons, float wheel) {
+    if (!gpu_) return;
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(gpu_->imgui);
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(topLeftPixels.x, topLeftPixels.y);
+    for (int b = 0; b < 3; ++b) io.MouseDown[b] = (buttons >> b) & 1;
+    io.MouseWheel += wheel;
+    if (previous) ImGui::SetCurrentContext(previous);
+}
+
+bool RenderSystem::OverlayCapturesPointer() const {
+    if (!gpu_) return false;
+    auto* overlay = Engine::Current()->GetSystem<DevOverlay>();
+    if (!overlay || !overlay->Visible()) return false;
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(gpu_->imgui);
+    bool capture = ImGui::GetIO().WantCaptureMouse;
+    if (previous) ImGui::SetCurrentContext(previous);
+    return capture;
+}
+
 std::vector<std::uint8_t> RenderSystem::ReadPixels() const {
     std::vector<std::uint8_t> rows(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
     if (!gpu_) return rows;

@@ -89,6 +89,11 @@ public:
     void DrawFrame();
     // Reads the current framebuffer as RGBA rows, top row first.
     std::vector<std::uint8_t> ReadPixels() const;
+    // Pointer for the developer overlay's windows: pixels from the top-left, buttons bit 0 left, 1 right,
+    // 2 middle, wheel in notches. No effect without a context.
+    void SetOverlayPointer(Vector2 topLeftPixels, int buttons, float wheel);
+    // True while the overlay shows and the pointer is over one of its windows: the game should not get it.
+    bool OverlayCapturesPointer() const;
     // Updates every renderer's visibility against Camera::Main() and raises the callbacks.
     void UpdateVisibility();
 

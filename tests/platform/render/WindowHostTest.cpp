@@ -1,0 +1,124 @@
+#include "platform/render/WindowHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/render/Offscreen.h"
+#include "platform/render/Render.h"
+#include "platform/ui/UI.h"
+#include "tests/host/TestHost.h"
+
+using namespace Platform;
+
+namespace {
+
+class QuitProbe : public Component {
+public:
+    static inline int quits = 0;
+    void OnApplicationQuit() override { ++quits; }
+};
+
+class FrameCounter : public Component {
+public:
+    long lastFrame = 0;
+    void Update() override { lastFrame = Time::FrameCount(); }
+};
+
+void BuildScene(Testing::TestHost& host) {
+    SceneObject* cam = host.CreateObject("Main Camera");
+    cam->tag = Camera::kMainCameraTag;
+    cam->GetTransform().SetPosition({0, 2, -6});
+    cam->GetTransform().LookAt({0, 0.5f, 0});
+    cam->AddComponent<Camera>();
+    SceneObject* box = host.CreateObject("Box");
+    box->GetTransform().SetPosition({0, 0.5f, 0});
+    box->AddComponent<MeshRenderer>()->color = Color::Red();
+}
+
+bool HasOffscreen(std::string& why) { return OffscreenContext::Create(16, 16, why) != nullptr; }
+
+}  // namespace
+
+TEST(WindowHost, HeadlessRunStopsAfterTheRequestedFramesAndRunsQuitCallbacks) {
+    Testing::TestHost host;
+    auto* counter = host.CreateObject("Counter")->AddComponent<FrameCounter>();
+    host.CreateObject("Quit")->AddComponent<QuitProbe>();
+    QuitProbe::quits = 0;
+    HostOptions options;
+    options.headless = true;
+    options.frames = 20;
+    Ref<FrameCounter> ref(counter);
+    long seen = 0;
+    counter->GetSceneObject()->AddComponent<QuitProbe>();
+    EXPECT_EQ(RunHost(host.GetEngine(), options), 0);
+    seen = host.GetEngine().GetTime().frameCount;
+    EXPECT_EQ(seen, 20);
+    EXPECT_EQ(QuitProbe::quits, 2);
+    EXPECT_TRUE(host.GetEngine().HasQuit());
+    EXPECT_NE(host.GetEngine().GetSystem<UiSystem>(), nullptr);
+}
+
+TEST(WindowHost, HeadlessScreenshotWritesAPngOfTheRequestedFrame) {
+    std::string why;
+    if (!HasOffscreen(why)) GTEST_SKIP() << "no off-screen OpenGL context on this machine: " << why;
+    Testing::TestHost host;
+    BuildScene(host);
+    auto path = std::filesystem::path(::testing::TempDir()) / "host_shot.png";
+    std::filesystem::remove(path);
+    HostOptions options;
+    options.headless = true;
+    options.width = 90;
+    options.height = 160;
+    options.screenshotPath = path.string();
+    options.screenshotFrame = 5;
+    EXPECT_EQ(RunHost(host.GetEngine(), options), 0);
+    EXPECT_EQ(host.GetEngine().GetTime().frameCount, 5);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    std::ifstream f(path, std::ios::binary);
+    char magic[8] = {};
+    f.read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    EXPECT_GT(std::filesystem::file_size(path), 100u);
+}
+
+TEST(WindowHost, WindowedRunWithoutADisplayFallsBackOffScreenForAScreenshot) {
+    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "a display is present";
+    std::string why;
+    if (!HasOffscreen(why)) GTEST_SKIP() << "no off-screen OpenGL context on this machine: " << why;
+    Testing::TestHost host;
+    BuildScene(host);
+    auto path = std::filesystem::path(::testing::TempDir()) / "fallback_shot.png";
+    std::filesystem::remove(path);
+    HostOptions options;
+    options.width = 60;
+    options.height = 100;
+    options.screenshotPath = path.string();
+    options.screenshotFrame = 2;
+    EXPECT_EQ(RunWindowed(host.GetEngine(), options), 0);
+    EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+TEST(WindowHost, WindowedRunWithoutADisplayIsAOneLineError) {
+    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "a display is present";
+    Testing::TestHost host;
+    HostOptions options;
+    ::testing::internal::CaptureStderr();
+    int code = RunWindowed(host.GetEngine(), options);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(err.find("error: no display available"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+TEST(WindowHost, ScreenshotToAnUnwritablePathFailsNamingIt) {
+    std::string why;
+    if (!HasOffscreen(why)) GTEST_SKIP() << "no off-screen OpenGL context on this machine: " << why;
+    Testing::TestHost host;
+    BuildScene(host);
+    std::string error;
+    EXPECT_FALSE(RenderOffscreen(host.GetEngine(), 32, 32, "/nonexistent-dir/shot.png", error));
+    EXPECT_NE(error.find("/nonexistent-dir/shot.png"), std::string::npos) << error;
+}
