@@ -1,0 +1,1 @@
+dr_bench(bench_runtime SOURCES RuntimeBench.cpp LIBS dr_runtime)
