@@ -2,6 +2,7 @@
 // disposal; and the reference registry.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -277,6 +278,59 @@ TEST_F(Registry, DestroyedRegistrationIsReplacedByExactlyOneNewObject) {
     EXPECT_NE(again, made);
     EXPECT_EQ(Refs::GetNotNull<Hub>(), again);
     EXPECT_EQ(Refs::Registered().Count, 1);
+}
+
+}  // namespace
+
+namespace {
+using Kavo::Global::System::MonoInstallable;
+
+// Journals the hooks of both first-enable bases the same way.
+template <class Base>
+struct Hooked : Base {
+    bool failFirst = false;
+
+protected:
+    void OnPreEnable() override { g_log.push_back("pre"); }
+    void OnFirstEnable() override {
+        g_log.push_back("first");
+        if (failFirst) {
+            failFirst = false;
+            throw std::runtime_error("first enable failed");
+        }
+    }
+    void OnLateEnable() override { g_log.push_back("late"); }
+};
+
+template <class Base>
+class FirstEnable : public ::testing::Test {
+protected:
+    void SetUp() override { g_log.clear(); }
+    TestHost host;
+};
+using FirstEnableBases = ::testing::Types<MonoInstallable, ZellCacheInstallable>;
+TYPED_TEST_SUITE(FirstEnable, FirstEnableBases);
+
+TYPED_TEST(FirstEnable, HooksRunAroundAFirstEnableThatHappensOnce) {
+    SceneObject* o = this->host.CreateObject("o");
+    auto* c = o->AddComponent<Hooked<TypeParam>>();
+    EXPECT_TRUE(c->installedOnEnable);
+    o->SetActive(false);
+    o->SetActive(true);
+    EXPECT_EQ(g_log, (V{"pre", "first", "late", "pre", "late"}));
+}
+
+TYPED_TEST(FirstEnable, AThrowingFirstEnableIsTriedAgainOnTheNextEnable) {
+    SceneObject* o = this->host.CreateObject("o");
+    o->SetActive(false);
+    auto* c = o->AddComponent<Hooked<TypeParam>>();
+    c->failFirst = true;
+    o->SetActive(true);
+    EXPECT_FALSE(c->installedOnEnable);
+    o->SetActive(false);
+    o->SetActive(true);
+    EXPECT_TRUE(c->installedOnEnable);
+    EXPECT_EQ(g_log, (V{"pre", "first", "pre", "first", "late"}));
 }
 
 }  // namespace
