@@ -1,20 +1,8 @@
 #include "kit/utilities/GameplaySugar.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
-
 namespace Tessel::Utilities {
 using Platform::Ref;
 using Platform::SceneObject;
-
-std::string FullTypeName(const std::type_info& type) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                     std::free);
-    return status == 0 && demangled ? std::string(demangled.get()) : std::string(type.name());
-}
 
 namespace Detail {
 void ThrowSingleNotFound(const std::string& typeName, const SceneTarget& on) {

@@ -13,14 +13,14 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/tween/Tween.h"  // Required for: delayed calls in unscaled time
+#include "runtime/SmartScript.h"      // Required for: the type names of lookup failures
 
 namespace Tessel::Utilities {
 
 // Fully qualified C++ name of a type ("Tessel::Utilities::DMath"), as lookup failures print it.
-std::string FullTypeName(const std::type_info& type);
 template <class T>
 std::string FullTypeName() {
-    return FullTypeName(typeid(T));
+    return Tessel::Detail::FullTypeName(typeid(T));
 }
 
 // A scene object, or the object of a component or node; reads absent when null or destroyed.
