@@ -1,9 +1,12 @@
 // The game executable: parse the command line, set up the engine, run frames, shut down.
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 
 #include "app/Options.h"
+#include "platform/data/Data.h"
+#include "platform/data/SceneManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
 #include "platform/save/SaveDatabase.h"
@@ -22,6 +25,17 @@ int main(int argc, char** argv) {
     Platform::Engine engine(config);
     Platform::OpenSaveDatabase(opt.saveDir);
     engine.AddSystem<Platform::SaveSystem>();
+    // Scenes come from the build list of the data directory; without one the game runs an empty scene.
+    if (!opt.dataDir.empty()) Platform::Data::SetDirectory(opt.dataDir);
+    if (std::filesystem::exists(Platform::Data::Directory() + "/build.json")) {
+        try {
+            Platform::SceneManager::Install(engine);
+        } catch (const Platform::DataError& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+        engine.LoadSceneNow(0);
+    }
     std::uint32_t seed = opt.seedGiven ? opt.seed : std::random_device{}();
     Platform::Random::InitState(seed);
 

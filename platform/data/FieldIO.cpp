@@ -533,8 +533,8 @@ void CollectFieldReferences(const TypeInfo& type, void* self, const std::functio
 Json Parse(std::string_view text, const std::string& label) {
     try {
         return Json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
-    } catch (const nlohmann::json::parse_error& e) {
-        // The library's message carries line and column.
+    } catch (const nlohmann::json::exception& e) {
+        // Syntax errors and numbers too large for a double; the library's message carries the position.
         std::string what = e.what();
         auto pos = what.find("parse error");
         Fail(Site{label, "", "", ""}, "malformed JSON: " + (pos == std::string::npos ? what : what.substr(pos)));

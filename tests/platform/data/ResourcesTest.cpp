@@ -150,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
         RecordErrorCase{"BadColour", R"({"fields": {"tint": "#12345G"}})", "TestSettings", "tint", "colour"},
         RecordErrorCase{"BadCurveKey", R"({"fields": {"curve": [[0]]}})", "TestSettings", "curve[0]", "key"},
         RecordErrorCase{"NotAnObject", R"([1, 2])", "TestSettings", "", "expected a settings record"},
-        RecordErrorCase{"Malformed", R"({"fields": {"lives": 1,})", "", "", "malformed JSON"}),
+        RecordErrorCase{"Malformed", R"({"fields": {"lives": 1,})", "", "", "malformed JSON"},
+        RecordErrorCase{"NumberTooLargeToParse", R"({"fields": {"gravity": 9444E4444444}})", "", "", "malformed JSON"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ResourcesTest, NamesThatWouldLeaveTheDataDirectoryAreRefused) {
