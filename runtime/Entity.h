@@ -170,7 +170,8 @@ public:
     }
 
     // The cached owner while alive; else a TOwner on this object or its ancestors (when it has a
-    // parent), else on this object or its descendants. Throws NullReferenceException
+    // parent), else on this object or its descendants, inactive objects included (ownership is
+    // structure, not activity). Throws NullReferenceException
     // "foundOwner is null, component requires <TOwner>" when there is none.
     TOwner* Owner() override {
         if (TOwner* cached = _cachedOwner.Get()) return cached;

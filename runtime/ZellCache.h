@@ -23,7 +23,7 @@ public:
     virtual void Init() = 0;
 };
 
-// Called once per frame, in registration order, while active. Destroying it unregisters it.
+// Called once per frame, in registration order, while active. Freeing it unregisters it.
 class IZellRun : public virtual IZellCached {
 public:
     ~IZellRun() override;
