@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -528,6 +529,55 @@ void CollectReferences(const ValueType& type, void* a, const std::function<void(
 void CollectFieldReferences(const TypeInfo& type, void* self, const std::function<void(const Object*)>& visit) {
     for (const TypeInfo::FieldRef& f : type.AllFields())
         if (void* address = type.FieldAddress(self, f)) CollectReferences(*f.field->type, address, visit);
+}
+
+namespace {
+bool IsPlain(const Json& j) { return !j.is_array() && !j.is_object(); }
+
+void DumpValue(const Json& j, int indent, std::string& out) {
+    if (j.is_number_float()) {
+        double d = j.get<double>();
+        if (std::trunc(d) == d && std::fabs(d) < 1e15) {
+            out += fmt::format("{}", static_cast<std::int64_t>(d));
+            return;
+        }
+    }
+    if (IsPlain(j)) {
+        out += j.dump();
+        return;
+    }
+    bool array = j.is_array();
+    if (j.empty()) {
+        out += array ? "[]" : "{}";
+        return;
+    }
+    if (array && std::all_of(j.begin(), j.end(), IsPlain)) {
+        out += "[";
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            if (i) out += ", ";
+            DumpValue(j[i], indent, out);
+        }
+        out += "]";
+        return;
+    }
+    std::string pad(static_cast<std::size_t>(indent + 2), ' ');
+    out += array ? "[\n" : "{\n";
+    bool first = true;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (!first) out += ",\n";
+        first = false;
+        out += pad;
+        if (!array) out += Json(it.key()).dump() + ": ";
+        DumpValue(*it, indent + 2, out);
+    }
+    out += "\n" + std::string(static_cast<std::size_t>(indent), ' ') + (array ? "]" : "}");
+}
+}  // namespace
+
+std::string Dump(const Json& json) {
+    std::string out;
+    DumpValue(json, 0, out);
+    return out + "\n";
 }
 
 Json Parse(std::string_view text, const std::string& label) {

@@ -48,6 +48,8 @@ Json WriteFields(const TypeInfo& type, void* self, const IdOf& idOf);
 void CollectReferences(const ValueType& type, void* address, const std::function<void(const Object*)>& visit);
 void CollectFieldReferences(const TypeInfo& type, void* self, const std::function<void(const Object*)>& visit);
 
+// Indented text for hand editing: arrays of plain values stay on one line, whole numbers print without ".0".
+std::string Dump(const Json& json);
 // Parses text, failing with the parser's message and position.
 Json Parse(std::string_view text, const std::string& label);
 // The file's text, or nullopt when it does not exist; fails when it cannot be read.

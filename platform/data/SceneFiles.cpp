@@ -435,7 +435,7 @@ void BuildScene(std::string_view sceneName) {
 
 void BuildSceneFromText(std::string_view json, std::string_view label) { BuildSceneDocument(json, std::string(label)); }
 
-std::string SceneToText(const Scene& scene) { return Writer(scene).Write().dump(2) + "\n"; }
+std::string SceneToText(const Scene& scene) { return Dump(Writer(scene).Write()); }
 
 void SaveScene(const Scene& scene, std::string_view sceneName) {
     namespace fs = std::filesystem;
