@@ -21,12 +21,26 @@ class Camera;
 namespace Tessel::Utils {
 class CoreSettings;
 }
+// Defined by the game flow (flow/Facades.cpp); callers link dr_flow.
+namespace Tessel::Core {
+class GameStateMachine;
+}
+namespace Tessel::Databases {
+class GameProgressionDatabase;
+}
+namespace Tessel::Gameplay {
+class Level;
+}
 
 namespace Tessel::Utilities {
 
 class CommonLazyFacade {
 public:
     CommonLazyFacade() = delete;
+    // The scene's game state machine (created when missing and allowed).
+    static Tessel::Core::GameStateMachine* _stateMachine();
+    // The scene's progression database (created when missing and allowed).
+    static Tessel::Databases::GameProgressionDatabase* _db();
     // The cached T while alive, else LazySugar::FindLazy<T>() (which may create it).
     template <class T>
     static T* Lazy() {
@@ -50,6 +64,8 @@ public:
     CommonGameplayFacade() = delete;
     // The camera on the object carrying MainCameraMark; nullptr when there is none.
     static Platform::Camera* _mainCamera();
+    // The first active Level; nullptr outside level scenes.
+    static Tessel::Gameplay::Level* _level();
 
     // The cached T while alive, else the first active T; nullptr when none (nothing is created).
     template <class T>

@@ -31,3 +31,25 @@ private:
 };
 
 }  // namespace FlowTests
+
+#include "runtime/CoreSettings.h"
+
+namespace FlowTests {
+
+// Core settings for one test (lazy run-time creation on by default), put back afterwards.
+class ScopedCoreSettings {
+public:
+    explicit ScopedCoreSettings(bool lazyRuntimeCreationEnabled = true) {
+        record_.lazyRuntimeCreationEnabled = lazyRuntimeCreationEnabled;
+        Tessel::Utils::CoreSettings::SetInstance(&record_);
+    }
+    ~ScopedCoreSettings() { Tessel::Utils::CoreSettings::SetInstance(nullptr); }
+    ScopedCoreSettings(const ScopedCoreSettings&) = delete;
+    ScopedCoreSettings& operator=(const ScopedCoreSettings&) = delete;
+    Tessel::Utils::CoreSettings& Get() { return record_; }
+
+private:
+    Tessel::Utils::CoreSettings record_;
+};
+
+}  // namespace FlowTests

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -50,6 +51,8 @@ struct TransitionCase {
     bool accepted;
     const char* refusal;  // the logged error when refused
 };
+
+void PrintTo(const TransitionCase& c, std::ostream* os) { *os << c.name; }
 
 class TransitionRule : public ::testing::TestWithParam<TransitionCase> {};
 
@@ -339,6 +342,17 @@ struct StartCase {
     std::vector<std::string> history;
 };
 
+// Short descriptions, so test listings do not dump the bytes of the cases.
+std::string StartName(CommonGameState s) {
+    switch (s) {
+        case CommonGameState::Awaiting: return "Awaiting";
+        case CommonGameState::Running: return "Running";
+        case CommonGameState::None: break;
+    }
+    return "None";
+}
+void PrintTo(const StartCase& c, std::ostream* os) { *os << StartName(c.start); }
+
 class StartState : public ::testing::TestWithParam<StartCase> {};
 
 TEST_P(StartState, IsPushedWhenTheSceneStartsAfterCreationTimeSubscriptions) {
@@ -358,7 +372,8 @@ TEST_P(StartState, IsPushedWhenTheSceneStartsAfterCreationTimeSubscriptions) {
 INSTANTIATE_TEST_SUITE_P(GameStateMachine, StartState,
                          ::testing::Values(StartCase{CommonGameState::None, {}},
                                            StartCase{CommonGameState::Awaiting, {"AwaitingState"}},
-                                           StartCase{CommonGameState::Running, {"RunningState"}}));
+                                           StartCase{CommonGameState::Running, {"RunningState"}}),
+                         [](const ::testing::TestParamInfo<StartCase>& p) { return StartName(p.param.start); });
 
 TEST(GameStateMachine, WithNoStartStateTheFirstPushIsAlwaysAccepted) {
     TestHost host;
