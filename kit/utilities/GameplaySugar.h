@@ -185,6 +185,24 @@ public:
         Platform::SceneObject* o = target.Get();
         return o != nullptr && o->GetComponent<T>() != nullptr;
     }
+    // The T on the other object of a physics collision, or nullptr.
+    template <class T, class C>
+        requires std::is_same_v<C, Platform::Collision>
+    static T* Get(const C& collision) {
+        return Platform::IsAlive(collision.sceneObject) ? collision.sceneObject->template GetComponent<T>() : nullptr;
+    }
+    // Whether the other object of a collision carries a T.
+    template <class T, class C>
+        requires std::is_same_v<C, Platform::Collision>
+    static bool Is(const C& collision) {
+        return Get<T>(collision) != nullptr;
+    }
+    // Calls action with the T on the other object of a collision, when there is one.
+    template <class T, class C, class F>
+        requires std::is_same_v<C, Platform::Collision>
+    static void IfCanGet(const C& collision, F&& action) {
+        if (T* t = Get<T>(collision)) action(t);
+    }
     // Calls action with the T on the object, when there is one.
     template <class T, class F>
     static void IfCanGet(const SceneTarget& on, F&& action) {

@@ -7,7 +7,8 @@ class TypeRegistry;
 
 namespace Tessel::Utilities {
 
-// Registers RangeCurve (and the other serialisable utility records); call once per executable.
+// Registers RangeCurve, OverlapSettings with OverlapType, and the DRay component; call once per
+// executable, after the physics and runtime registrations (LayerMask, SmartScriptAlloc).
 void RegisterUtilitiesTypes(Platform::TypeRegistry& registry);
 
 }  // namespace Tessel::Utilities

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Errors.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/physics/Physics.h"
 
 namespace Tessel::Utilities {
 using Platform::Transform;
@@ -30,6 +31,17 @@ Vector3ClassSugar::Vector3Class Make(Transform* target, Get get, Set set) {
     return {[h, get] { return get(h.Node()); }, [h, set](const Vector3& v) { set(h.Node(), v); }};
 }
 }  // namespace
+
+Vector3ClassSugar::Vector3Class Vector3ClassSugar::Velocity(Platform::Rigidbody* target) {
+    if (!Platform::IsAlive(target)) throw Platform::NullReferenceException("target");
+    Platform::Ref<Platform::Rigidbody> body = target;
+    auto require = [body]() -> Platform::Rigidbody& {
+        Platform::Rigidbody* b = body.Get();
+        if (!b) throw Platform::NullReferenceException("target");
+        return *b;
+    };
+    return {[require] { return require().Velocity(); }, [require](const Vector3& v) { require().SetVelocity(v); }};
+}
 
 Vector3ClassSugar::Vector3Class Vector3ClassSugar::Position(Transform* target) {
     return Make(target, [](Transform& t) { return t.Position(); }, [](Transform& t, const Vector3& v) { t.SetPosition(v); });

@@ -6,6 +6,10 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Transform.h"
 
+namespace Platform {
+class Rigidbody;
+}
+
 namespace Tessel::Utilities {
 
 class Vector3ClassSugar {
@@ -43,6 +47,8 @@ public:
     static Vector3Class Euler(Platform::Transform* target);
     // Local Euler angles in degrees.
     static Vector3Class LocalEuler(Platform::Transform* target);
+    // Linear velocity of a physics body, in units per second.
+    static Vector3Class Velocity(Platform::Rigidbody* target);
 };
 
 }  // namespace Tessel::Utilities

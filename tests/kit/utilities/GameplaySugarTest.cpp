@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/physics/Physics.h"
 #include "tests/host/TestHost.h"
 
 namespace UtilitiesTests {
@@ -293,6 +294,22 @@ TEST(GameplaySugar, IsAndIfCanHelpersActOnlyWhenFound) {
     got = nullptr;
     GameplaySugar::IfCanFind<SugarProbe>(other, [&](SugarProbe* p) { got = p; });
     EXPECT_EQ(got, probe);
+}
+
+TEST(GameplaySugar, CollisionHelpersLookAtTheOtherObject) {
+    TestHost host;
+    SceneObject* other = host.CreateObject("other");
+    auto* probe = other->AddComponent<SugarProbe>();
+    Platform::Collision collision;
+    collision.sceneObject = other;
+    EXPECT_EQ(GameplaySugar::Get<SugarProbe>(collision), probe);
+    EXPECT_TRUE(GameplaySugar::Is<SugarProbe>(collision));
+    EXPECT_FALSE(GameplaySugar::Is<SugarMissing>(collision));
+    SugarProbe* got = nullptr;
+    GameplaySugar::IfCanGet<SugarProbe>(collision, [&](SugarProbe* p) { got = p; });
+    EXPECT_EQ(got, probe);
+    Platform::Collision empty;
+    EXPECT_FALSE(GameplaySugar::Is<SugarProbe>(empty));
 }
 
 TEST(GameplaySugar, IfNullAndIfNotNullSeeDestroyedObjectsAsMissing) {

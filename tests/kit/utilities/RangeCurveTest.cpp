@@ -7,6 +7,8 @@
 
 #include "kit/utilities/UtilitiesTypes.h"
 #include "platform/engine/TypeRegistry.h"
+#include "platform/physics/Physics.h"
+#include "runtime/RuntimeTypes.h"
 
 namespace UtilitiesTests {
 namespace {
@@ -53,6 +55,8 @@ TEST(RangeCurve, AnEmptyRangeReadsTheCurveStartAtItsPoint) {
 
 TEST(RangeCurve, IsRegisteredAsARecordWithItsFields) {
     Platform::TypeRegistry registry;
+    Platform::RegisterPhysicsTypes(registry);
+    Kavo::Global::RegisterRuntimeTypes(registry);
     Tessel::Utilities::RegisterUtilitiesTypes(registry);
     const Platform::TypeInfo* type = registry.FindType("RangeCurve");
     ASSERT_NE(type, nullptr);
@@ -60,6 +64,29 @@ TEST(RangeCurve, IsRegisteredAsARecordWithItsFields) {
     for (const char* field : {"factor", "curve", "range"}) EXPECT_TRUE(type->FindField(field)) << field;
     EXPECT_TRUE(type->FindField("range").field->minMax);
     EXPECT_TRUE(registry.Check().empty());
+    for (const std::string& problem : registry.Check()) ADD_FAILURE() << problem;
+}
+
+TEST(UtilitiesTypes, RegisterTheRayComponentAndTheOverlapRecord) {
+    Platform::TypeRegistry registry;
+    Platform::RegisterPhysicsTypes(registry);
+    Kavo::Global::RegisterRuntimeTypes(registry);
+    Tessel::Utilities::RegisterUtilitiesTypes(registry);
+    const Platform::TypeInfo* ray = registry.FindType("DRay");
+    ASSERT_NE(ray, nullptr);
+    EXPECT_EQ(ray->Category(), Platform::TypeCategory::Component);
+    EXPECT_TRUE(registry.IsA("DRay", "SmartScriptAlloc"));
+    for (const char* field : {"_layer", "_distance", "_checkFramesDelay"}) EXPECT_TRUE(ray->FindField(field)) << field;
+    const Platform::TypeInfo* overlap = registry.FindType("OverlapSettings");
+    ASSERT_NE(overlap, nullptr);
+    for (const char* field : {"searchLayer", "unitRoot", "overlapType", "boxSize", "positionOffset", "sphereRadius",
+                              "gizmosColor", "drawGizmos"})
+        EXPECT_TRUE(overlap->FindField(field)) << field;
+    const Platform::EnumInfo* type = registry.FindEnum("OverlapType");
+    ASSERT_NE(type, nullptr);
+    std::int64_t sphere = -1;
+    EXPECT_TRUE(type->ValueOf("Sphere", sphere));
+    EXPECT_EQ(sphere, 1);
 }
 
 }  // namespace

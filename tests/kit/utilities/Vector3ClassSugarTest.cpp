@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/physics/Physics.h"
 #include "tests/host/TestHost.h"
 
 namespace UtilitiesTests {
@@ -53,6 +54,23 @@ TEST(Vector3ClassSugar, AMissingTargetFailsNamingTarget) {
     Platform::DestroyImmediate(o);
     EXPECT_THROW(view.x(), Platform::NullReferenceException);
     EXPECT_THROW(view.SetZ(1), Platform::NullReferenceException);
+}
+
+TEST(Vector3ClassSugar, VelocityViewWritesOneAxisOfTheBody) {
+    TestHost host;
+    host.GetEngine().AddSystem<Platform::PhysicsWorld>();
+    Platform::SceneObject* o = host.CreateObject("car");
+    o->AddComponent<Platform::BoxCollider>();
+    auto* body = o->AddComponent<Platform::Rigidbody>();
+    body->useGravity = false;
+    body->SetVelocity({1, 2, 3});
+    auto velocity = Vector3ClassSugar::Velocity(body);
+    velocity.SetZ(9);
+    EXPECT_EQ(body->Velocity(), (Vector3{1, 2, 9}));
+    EXPECT_FLOAT_EQ(velocity.y(), 2.0f);
+    EXPECT_THROW(Vector3ClassSugar::Velocity(nullptr), Platform::NullReferenceException);
+    Platform::DestroyImmediate(body);
+    EXPECT_THROW(velocity.x(), Platform::NullReferenceException);
 }
 
 }  // namespace
