@@ -1,6 +1,6 @@
 #include "platform/data/FieldIO.h"
 
-#include <fmt/format.h>
+#include <fmt/format.h>  // Required for: messages and number formatting
 
 #include <algorithm>
 #include <cerrno>
@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <sstream>
 #include <unordered_map>
@@ -534,13 +535,33 @@ void CollectFieldReferences(const TypeInfo& type, void* self, const std::functio
 namespace {
 bool IsPlain(const Json& j) { return !j.is_array() && !j.is_object(); }
 
+void DumpString(const std::string& s, std::string& out) {
+    bool simple = std::all_of(s.begin(), s.end(), [](char c) {
+        return c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x80;
+    });
+    if (!simple) {
+        out += Json(s).dump();
+        return;
+    }
+    out += '"';
+    out += s;
+    out += '"';
+}
+
 void DumpValue(const Json& j, int indent, std::string& out) {
-    if (j.is_number_float()) {
-        double d = j.get<double>();
-        if (std::trunc(d) == d && std::fabs(d) < 1e15) {
-            out += fmt::format("{}", static_cast<std::int64_t>(d));
+    switch (j.type()) {
+        case Json::value_t::null: out += "null"; return;
+        case Json::value_t::boolean: out += j.get<bool>() ? "true" : "false"; return;
+        case Json::value_t::string: DumpString(j.get_ref<const std::string&>(), out); return;
+        case Json::value_t::number_integer: fmt::format_to(std::back_inserter(out), "{}", j.get<std::int64_t>()); return;
+        case Json::value_t::number_unsigned: fmt::format_to(std::back_inserter(out), "{}", j.get<std::uint64_t>()); return;
+        case Json::value_t::number_float: {
+            double d = j.get<double>();
+            if (std::trunc(d) == d && std::fabs(d) < 1e15) fmt::format_to(std::back_inserter(out), "{}", static_cast<std::int64_t>(d));
+            else out += j.dump();
             return;
         }
+        default: break;
     }
     if (IsPlain(j)) {
         out += j.dump();
@@ -567,7 +588,10 @@ void DumpValue(const Json& j, int indent, std::string& out) {
         if (!first) out += ",\n";
         first = false;
         out += pad;
-        if (!array) out += Json(it.key()).dump() + ": ";
+        if (!array) {
+            DumpString(it.key(), out);
+            out += ": ";
+        }
         DumpValue(*it, indent + 2, out);
     }
     out += "\n" + std::string(static_cast<std::size_t>(indent), ' ') + (array ? "]" : "}");
