@@ -266,6 +266,9 @@ TEST_F(SceneFilesTest, ABadTemplateAtRunTimeThrowsAndLeavesNothingBehind) {
     std::size_t before = host->GetEngine().ActiveScene()->ObjectCount();
     EXPECT_THROW(Instantiate("Broken"), DataLoadError);
     EXPECT_THROW(Instantiate("Missing"), DataLoadError);
+    EXPECT_THROW(Instantiate("../scenes/Garage"), DataLoadError);
+    EXPECT_THROW(Data::BuildScene("../templates/Coin"), DataLoadError);
+    EXPECT_THROW(Data::BuildScene("/etc/hosts"), DataLoadError);
     EXPECT_EQ(host->GetEngine().ActiveScene()->ObjectCount(), before);
     EXPECT_EQ(host->GetEngine().FindObject("Broken"), nullptr);
 }
