@@ -8,6 +8,7 @@
 #include "kit/utilities/DMath.h"
 #include "kit/utilities/EnumerableSugar.h"
 #include "kit/utilities/MathSugar.h"
+#include "kit/utilities/OverlapExt.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
 
@@ -86,6 +87,26 @@ void BM_ClosestOfNodes(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_ClosestOfNodes)->Arg(1000);
+
+// A sphere overlap filling all 32 slots, as a unit's attack check would run it each step.
+void BM_PerformOverlapFullSlots(benchmark::State& state) {
+    Log::SetConsoleEnabled(false);
+    Engine engine;
+    engine.AddSystem<PhysicsWorld>();
+    for (int i = 0; i < 64; ++i) {
+        SceneObject* o = SceneObject::Create("ball");
+        o->GetTransform().SetPosition({0.01f * static_cast<float>(i), 0, 0});
+        o->AddComponent<SphereCollider>()->radius = 0.25f;
+    }
+    Development::Global::Code::System::OverlapSettings s;
+    s.unitRoot = SceneObject::Create("unit");
+    s.overlapType = Development::Global::Code::System::OverlapType::Sphere;
+    for (auto _ : state) {
+        Development::Global::Code::System::OverlapExt::PerformOverlap(s);
+        benchmark::DoNotOptimize(s.size);
+    }
+}
+BENCHMARK(BM_PerformOverlapFullSlots);
 
 }  // namespace
 
