@@ -2,6 +2,8 @@
 
 #include <SDL.h>  // Required for: WAV loading, conversion and audio output
 
+#include "platform/engine/TypeRegistry.h"  // Required for: RegisterAudioTypes
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -61,6 +63,8 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<
 AudioSystem* AudioSource::System() const { return Engine::Current()->GetSystem<AudioSystem>(); }
 
 void AudioSource::Awake() {
+    if (!clip && !clipName.empty())
+        if (AudioSystem* s = System()) clip = s->LoadClip(clipName);
     if (playOnAwake) Play();
 }
 
@@ -98,6 +102,16 @@ float AudioListener::Volume() {
 
 void AudioListener::SetVolume(float volume) {
     if (AudioSystem* s = Engine::Current()->GetSystem<AudioSystem>()) s->masterVolume = Mathf::Clamp01(volume);
+}
+
+void RegisterAudioTypes(TypeRegistry& reg) {
+    reg.Component<AudioSource>("AudioSource")
+        .Field("clipName", &AudioSource::clipName)
+        .Field("loop", &AudioSource::loop)
+        .Field("volume", &AudioSource::volume).Range(0, 1)
+        .Field("pitch", &AudioSource::pitch).Range(0, 4)
+        .Field("playOnAwake", &AudioSource::playOnAwake);
+    reg.Component<AudioListener>("AudioListener");
 }
 
 // ---- System ----

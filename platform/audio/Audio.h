@@ -35,11 +35,16 @@ private:
 };
 
 class AudioSystem;
+class TypeRegistry;
+
+// Registers AudioSource and AudioListener with the type registry.
+void RegisterAudioTypes(TypeRegistry& registry);
 
 // Plays one clip at a time. Stops when disabled or destroyed.
 class AudioSource : public Component {
 public:
     std::shared_ptr<AudioClip> clip;
+    std::string clipName;  // data/audio/<clipName>.wav, loaded at Awake when `clip` is unset (data files)
     bool loop = false;
     float volume = 1;   // 0..1
     float pitch = 1;    // playback speed; 2 plays an octave up in half the time

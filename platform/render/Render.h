@@ -29,6 +29,10 @@ struct Bounds {
 // Local bounds of a primitive mesh.
 Bounds PrimitiveBounds(PrimitiveType type);
 
+class TypeRegistry;
+// Registers MeshRenderer, Light, ParticleSystem and their enums and records with the type registry.
+void RegisterRenderTypes(TypeRegistry& registry);
+
 class MeshRenderer : public Component {
 public:
     PrimitiveType mesh = PrimitiveType::Box;

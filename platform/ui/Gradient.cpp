@@ -5,44 +5,47 @@
 namespace Platform {
 namespace {
 
+// The keys around t found by scanning, so unsorted lists work; ties keep list order (the later key
+// of two at the same time wins past it, as a hard edge expects).
 template <class Key, class Value, class Get>
 Value EvaluateKeys(const std::vector<Key>& keys, float t, GradientMode mode, Value fallback, Get get) {
     if (keys.empty()) return fallback;
-    if (t <= keys.front().time) return get(keys.front());
-    if (t >= keys.back().time) return get(keys.back());
-    for (std::size_t i = 1; i < keys.size(); ++i) {
-        const Key& b = keys[i];
-        if (t > b.time) continue;
-        const Key& a = keys[i - 1];
-        if (mode == GradientMode::Fixed) return get(b);
-        float span = b.time - a.time;
-        float k = span > 0 ? (t - a.time) / span : 1.0f;
-        return Value(get(a) + (get(b) - get(a)) * k);
+    const Key* before = nullptr;  // last key with time <= t
+    const Key* after = nullptr;   // first key with time >= t
+    for (const Key& k : keys) {
+        if (k.time <= t && (!before || k.time >= before->time)) before = &k;
+        if (k.time >= t && (!after || k.time < after->time)) after = &k;
     }
-    return get(keys.back());
+    if (!before) return get(*after);
+    if (!after) return get(*before);
+    if (mode == GradientMode::Fixed) return get(*after);
+    float span = after->time - before->time;
+    if (span <= 0) return get(*before);
+    float k = (t - before->time) / span;
+    return Value(get(*before) + (get(*after) - get(*before)) * k);
 }
 
 }  // namespace
 
 Gradient::Gradient() {
-    colorKeys_ = {{Color::White(), 0.0f}, {Color::White(), 1.0f}};
-    alphaKeys_ = {{1.0f, 0.0f}, {1.0f, 1.0f}};
+    colorKeys = {{Color::White(), 0.0f}, {Color::White(), 1.0f}};
+    alphaKeys = {{1.0f, 0.0f}, {1.0f, 1.0f}};
 }
 
-void Gradient::SetKeys(std::vector<GradientColorKey> colorKeys, std::vector<GradientAlphaKey> alphaKeys) {
-    for (auto& k : colorKeys) k.time = Mathf::Clamp01(k.time);
-    for (auto& k : alphaKeys) k.time = Mathf::Clamp01(k.time);
+void Gradient::SetKeys(std::vector<GradientColorKey> newColorKeys, std::vector<GradientAlphaKey> newAlphaKeys) {
+    for (auto& k : newColorKeys) k.time = Mathf::Clamp01(k.time);
+    for (auto& k : newAlphaKeys) k.time = Mathf::Clamp01(k.time);
     // Stable, so keys sharing a time keep the order they were given in (a hard edge).
-    std::stable_sort(colorKeys.begin(), colorKeys.end(), [](auto& a, auto& b) { return a.time < b.time; });
-    std::stable_sort(alphaKeys.begin(), alphaKeys.end(), [](auto& a, auto& b) { return a.time < b.time; });
-    colorKeys_ = std::move(colorKeys);
-    alphaKeys_ = std::move(alphaKeys);
+    std::stable_sort(newColorKeys.begin(), newColorKeys.end(), [](auto& a, auto& b) { return a.time < b.time; });
+    std::stable_sort(newAlphaKeys.begin(), newAlphaKeys.end(), [](auto& a, auto& b) { return a.time < b.time; });
+    colorKeys = std::move(newColorKeys);
+    alphaKeys = std::move(newAlphaKeys);
 }
 
 Color Gradient::Evaluate(float t) const {
     t = Mathf::Clamp01(t);
-    Color c = EvaluateKeys(colorKeys_, t, mode, Color::White(), [](const GradientColorKey& k) { return k.color; });
-    float a = EvaluateKeys(alphaKeys_, t, mode, 1.0f, [](const GradientAlphaKey& k) { return k.alpha; });
+    Color c = EvaluateKeys(colorKeys, t, mode, Color::White(), [](const GradientColorKey& k) { return k.color; });
+    float a = EvaluateKeys(alphaKeys, t, mode, 1.0f, [](const GradientAlphaKey& k) { return k.alpha; });
     return {c.r, c.g, c.b, a};
 }
 

@@ -28,16 +28,13 @@ public:
 
     // Replaces both key lists; keys are sorted by time and times clamped to [0, 1]. Empty lists mean white/opaque.
     void SetKeys(std::vector<GradientColorKey> colorKeys, std::vector<GradientAlphaKey> alphaKeys);
-    const std::vector<GradientColorKey>& ColorKeys() const { return colorKeys_; }
-    const std::vector<GradientAlphaKey>& AlphaKeys() const { return alphaKeys_; }
     // Colour at t (clamped to [0, 1]); before the first key the first key's value, after the last the last's.
+    // Keys need not be sorted (data files may list them in any order).
     Color Evaluate(float t) const;
 
     GradientMode mode = GradientMode::Blend;
-
-private:
-    std::vector<GradientColorKey> colorKeys_;
-    std::vector<GradientAlphaKey> alphaKeys_;
+    std::vector<GradientColorKey> colorKeys;
+    std::vector<GradientAlphaKey> alphaKeys;
 };
 
 }  // namespace Platform

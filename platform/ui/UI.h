@@ -19,6 +19,10 @@ namespace Platform {
 class Canvas;
 class Graphic;
 class RectTransform;
+class TypeRegistry;
+
+// Registers the UI's components, enums and plain records with the type registry (data files name them).
+void RegisterUiTypes(TypeRegistry& registry);
 
 // Axis-aligned rectangle; (x, y) is the lower-left corner.
 struct Rect {
@@ -203,6 +207,7 @@ public:
     bool HitTest(Vector2 local, const Rect& rect) const override;
 
 private:
+    friend void RegisterUiTypes(TypeRegistry& registry);
     float fillAmount_ = 1;
 };
 
@@ -257,6 +262,7 @@ protected:
     bool hovered_ = false;
 
 private:
+    friend void RegisterUiTypes(TypeRegistry& registry);
     bool interactable_ = true;
 };
 
@@ -292,6 +298,7 @@ public:
     void OnDrag(PointerEventData& eventData) override;
 
 private:
+    friend void RegisterUiTypes(TypeRegistry& registry);
     void Set(float value, bool notify);
     void UpdateVisuals();
     void SetFromPointer(Vector2 pixels);

@@ -136,3 +136,18 @@ TEST(AudioWithoutSystem, PlayingWithoutAnAudioSystemWarnsAndDoesNotPlay) {
     EXPECT_FALSE(source->IsPlaying());
     EXPECT_TRUE(host.Logs().Contains("no AudioSystem"));
 }
+
+#include "platform/data/Data.h"
+#include "platform/engine/TypeRegistry.h"
+
+TEST_F(AudioFixture, ASourceFromDataLoadsItsClipByNameAndPlaysOnAwake) {
+    RegisterAudioTypes(TypeRegistry::Global());
+    Data::BuildSceneFromText(R"({"objects": [{"name": "Engine", "components": [
+        {"type": "AudioSource", "fields": {"clipName": "engine_hum_loop", "loop": true, "playOnAwake": true, "volume": 0.4}}]}]})",
+                             "audio scene");
+    auto* hum = host.GetEngine().FindObject("Engine")->GetComponent<AudioSource>();
+    ASSERT_TRUE(hum->clip);
+    EXPECT_TRUE(hum->IsPlaying());
+    host.Step(200);
+    EXPECT_TRUE(hum->IsPlaying());
+}

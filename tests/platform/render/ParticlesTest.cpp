@@ -199,3 +199,31 @@ TEST(ParticleSystem, TheSameSeedEmitsTheSameParticles) {
     EXPECT_GE(s, 0.5f);
     EXPECT_LE(s, 1.5f);
 }
+
+#include "platform/data/Data.h"
+#include "platform/engine/TypeRegistry.h"
+#include "platform/render/Render.h"
+#include "platform/ui/UI.h"
+
+TEST(RenderTypes, MeshRenderersAndAParticleSystemLoadFromData) {
+    Testing::TestHost host;
+    RegisterUiTypes(TypeRegistry::Global());
+    RegisterRenderTypes(TypeRegistry::Global());
+    Data::BuildSceneFromText(R"({"objects": [
+      {"name": "Ground", "components": [{"type": "MeshRenderer", "fields": {"mesh": "Plane", "color": [0.2, 0.6, 0.2, 1]}}]},
+      {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light", "fields": {"intensity": 1.2}}]},
+      {"name": "Confetti", "components": [{"type": "ParticleSystem", "fields": {
+          "looping": false, "duration": 1, "rateOverTime": 0, "startLifetime": {"min": 2, "max": 3},
+          "bursts": [{"time": 0, "count": 30}], "shape": "Sphere", "look": "Square",
+          "colorOverLifetimeEnabled": true,
+          "colorOverLifetime": {"colorKeys": [{"color": [1, 0, 0, 1], "time": 0}, {"color": [0, 0, 1, 1], "time": 1}]}}}]}]})",
+                             "render scene");
+    auto* ground = host.GetEngine().FindObject("Ground")->GetComponent<MeshRenderer>();
+    EXPECT_EQ(ground->mesh, PrimitiveType::Plane);
+    auto* ps = host.GetEngine().FindObject("Confetti")->GetComponent<ParticleSystem>();
+    EXPECT_EQ(ps->startLifetime.max, 3.0f);
+    EXPECT_EQ(ps->colorOverLifetime.colorKeys.size(), 2u);
+    host.Step();
+    EXPECT_EQ(ps->ParticleCount(), 30);
+    EXPECT_GE(ps->Particles()[0].lifetime, 2.0f);
+}

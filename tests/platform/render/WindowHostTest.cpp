@@ -122,3 +122,71 @@ TEST(WindowHost, ScreenshotToAnUnwritablePathFailsNamingIt) {
     EXPECT_FALSE(RenderOffscreen(host.GetEngine(), 32, 32, "/nonexistent-dir/shot.png", error));
     EXPECT_NE(error.find("/nonexistent-dir/shot.png"), std::string::npos) << error;
 }
+
+#include <SDL.h>
+
+namespace {
+
+// Plays the window system's part from inside the game loop: pushes SDL events a frame or two apart.
+class EventScript : public Component {
+public:
+    long mouseDownFrame = -1;
+    Vector2 mouseDownAt{0, 0};
+    bool rightButtonSeen = false;
+    bool keySeen = false;
+    void Update() override {
+        long f = Time::FrameCount();
+        if (f == 3) {
+            SDL_Event e{};
+            e.type = SDL_MOUSEBUTTONDOWN;
+            e.button.button = SDL_BUTTON_RIGHT;
+            e.button.which = SDL_TOUCH_MOUSEID;  // made up from a touch: must not count
+            e.button.x = 10;
+            e.button.y = 10;
+            SDL_PushEvent(&e);
+            e = {};
+            e.type = SDL_MOUSEBUTTONDOWN;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = 100;
+            e.button.y = 300;
+            SDL_PushEvent(&e);
+            e = {};
+            e.type = SDL_KEYDOWN;
+            e.key.keysym.sym = SDLK_u;
+            SDL_PushEvent(&e);
+        }
+        if (Input::GetMouseButtonDown(0) && mouseDownFrame < 0) {
+            mouseDownFrame = f;
+            mouseDownAt = Input::MousePosition();
+        }
+        rightButtonSeen |= Input::GetMouseButton(1);
+        keySeen |= Input::GetKeyDown(KeyCode::U);
+        if (f == 30) {
+            SDL_Event e{};
+            e.type = SDL_QUIT;
+            SDL_PushEvent(&e);
+        }
+    }
+};
+
+}  // namespace
+
+TEST(WindowHost, WindowFeedsMouseAndKeysIgnoresTouchMadeMouseAndClosingQuits) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "needs a display (try xvfb-run)";
+    Testing::TestHost host;
+    BuildScene(host);
+    auto* script = host.CreateObject("Script")->AddComponent<EventScript>();
+    script->GetSceneObject()->AddComponent<QuitProbe>();
+    QuitProbe::quits = 0;
+    HostOptions options;
+    options.audio = false;
+    options.frames = 600;  // a safety net: the script closes the window long before
+    EXPECT_EQ(RunWindowed(host.GetEngine(), options), 0);
+    EXPECT_GT(script->mouseDownFrame, 3);
+    EXPECT_EQ(script->mouseDownAt.x, 100.0f);
+    EXPECT_EQ(script->mouseDownAt.y, static_cast<float>(host.GetEngine().GetInput().ScreenHeight() - 300));
+    EXPECT_FALSE(script->rightButtonSeen);
+    EXPECT_TRUE(script->keySeen);
+    EXPECT_EQ(QuitProbe::quits, 1);
+    EXPECT_LT(host.GetEngine().GetTime().frameCount, 600);
+}

@@ -495,3 +495,48 @@ TEST_F(UiFixture, GraphicsPaintInHierarchyOrder) {
     ui->Paint(painter);
     EXPECT_EQ(painter.calls, (std::vector<std::string>{"fill 0.250000", "text 57", "fill 0.500000"}));
 }
+
+#include "platform/data/Data.h"
+#include "platform/engine/TypeRegistry.h"
+
+TEST_F(UiFixture, ACanvasWithAFilledImageAndAButtonLoadsFromData) {
+    RegisterUiTypes(TypeRegistry::Global());
+    Data::BuildSceneFromText(R"({"objects": [
+      {"name": "Hud", "components": [{"type": "Canvas", "fields": {"matchWidthOrHeight": 0}}],
+       "children": [
+         {"name": "TurboBar", "components": [
+            {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
+                                                  "sizeDelta": [0, 100]}},
+            {"type": "Image", "fields": {"type": "Filled", "fillMethod": "Horizontal", "fillAmount": 0.25,
+                                          "cornerRadii": [10, 10, 0, 0], "color": [1, 0.5, 0, 1]}}]},
+         {"name": "Turbo", "components": [
+            {"type": "RectTransform", "fields": {"anchoredPosition": [0, 0], "sizeDelta": [300, 300]}},
+            {"type": "Image", "fields": {}},
+            {"type": "Button", "fields": {"interactable": true}}]}]}]})",
+                             "ui scene");
+    auto* bar = host.GetEngine().FindObject("TurboBar")->GetComponent<Image>();
+    EXPECT_EQ(bar->type, ImageType::Filled);
+    EXPECT_EQ(bar->FillAmount(), 0.25f);
+    EXPECT_EQ(bar->GetRectTransform()->ScreenRect().height, 50.0f);
+    auto* button = host.GetEngine().FindObject("Turbo")->GetComponent<Button>();
+    ASSERT_NE(button, nullptr);
+    int clicks = 0;
+    button->onClick.Subscribe([&] { ++clicks; });
+    host.Tap({270, 480});
+    host.Step();
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(UiTypes, AFillAmountOutOfRangeInDataIsAnErrorNamingTheField) {
+    Testing::TestHost host;
+    RegisterUiTypes(TypeRegistry::Global());
+    try {
+        Data::BuildSceneFromText(
+            R"({"objects": [{"name": "Bar", "components": [{"type": "Image", "fields": {"fillAmount": 1.5}}]}]})",
+            "bad ui");
+        FAIL() << "expected a data error";
+    } catch (const DataLoadError& e) {
+        EXPECT_EQ(e.Field(), "fillAmount");
+        EXPECT_EQ(e.Component(), "Image");
+    }
+}

@@ -1,0 +1,1 @@
+dr_bench(bench_render SOURCES RenderBench.cpp LIBS dr_render dr_ui PkgConfig::EPOXY)

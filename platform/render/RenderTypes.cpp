@@ -1,0 +1,58 @@
+// The render types as data files name them.
+#include "platform/engine/TypeRegistry.h"  // Required for: registration
+#include "platform/render/Particles.h"
+#include "platform/render/Render.h"
+
+namespace Platform {
+
+void RegisterRenderTypes(TypeRegistry& reg) {
+    reg.Enum<PrimitiveType>("PrimitiveType")
+        .Value("Box", PrimitiveType::Box)
+        .Value("Sphere", PrimitiveType::Sphere)
+        .Value("Cylinder", PrimitiveType::Cylinder)
+        .Value("Plane", PrimitiveType::Plane)
+        .Value("Quad", PrimitiveType::Quad);
+    reg.Component<MeshRenderer>("MeshRenderer")
+        .Field("mesh", &MeshRenderer::mesh)
+        .Field("color", &MeshRenderer::color)
+        .Field("receiveLighting", &MeshRenderer::receiveLighting);
+    reg.Component<Light>("Light").Field("color", &Light::color).Field("intensity", &Light::intensity).Range(0, 100);
+
+    reg.Enum<ParticleShape>("ParticleShape").Value("Cone", ParticleShape::Cone).Value("Sphere", ParticleShape::Sphere);
+    reg.Enum<SimulationSpace>("SimulationSpace").Value("Local", SimulationSpace::Local).Value("World", SimulationSpace::World);
+    reg.Enum<ParticleBlend>("ParticleBlend").Value("Alpha", ParticleBlend::Alpha).Value("Additive", ParticleBlend::Additive);
+    reg.Enum<ParticleLook>("ParticleLook").Value("SoftCircle", ParticleLook::SoftCircle).Value("Square", ParticleLook::Square);
+    reg.Struct<MinMax>("MinMax").Field("min", &MinMax::min).Field("max", &MinMax::max);
+    reg.Struct<ParticleBurst>("ParticleBurst")
+        .Field("time", &ParticleBurst::time).Range(0, 1e6)
+        .Field("count", &ParticleBurst::count).Range(0, 100000)
+        .Field("cycles", &ParticleBurst::cycles).Range(1, 100000)
+        .Field("interval", &ParticleBurst::interval).Range(0, 1e6);
+    reg.Component<ParticleSystem>("ParticleSystem")
+        .Field("duration", &ParticleSystem::duration).Range(0, 1e6)
+        .Field("looping", &ParticleSystem::looping)
+        .Field("playOnAwake", &ParticleSystem::playOnAwake)
+        .Field("startLifetime", &ParticleSystem::startLifetime)
+        .Field("startSpeed", &ParticleSystem::startSpeed)
+        .Field("startSize", &ParticleSystem::startSize)
+        .Field("startRotation", &ParticleSystem::startRotation)
+        .Field("startColor", &ParticleSystem::startColor)
+        .Field("gravityModifier", &ParticleSystem::gravityModifier)
+        .Field("simulationSpace", &ParticleSystem::simulationSpace)
+        .Field("maxParticles", &ParticleSystem::maxParticles).Range(0, 1000000)
+        .Field("randomSeed", &ParticleSystem::randomSeed)
+        .Field("rateOverTime", &ParticleSystem::rateOverTime).Range(0, 1e6)
+        .Field("bursts", &ParticleSystem::bursts)
+        .Field("shape", &ParticleSystem::shape)
+        .Field("angle", &ParticleSystem::angle).Range(0, 90)
+        .Field("radius", &ParticleSystem::radius).Range(0, 1e6)
+        .Field("sizeOverLifetimeEnabled", &ParticleSystem::sizeOverLifetimeEnabled)
+        .Field("sizeOverLifetimeStart", &ParticleSystem::sizeOverLifetimeStart)
+        .Field("sizeOverLifetimeEnd", &ParticleSystem::sizeOverLifetimeEnd)
+        .Field("colorOverLifetimeEnabled", &ParticleSystem::colorOverLifetimeEnabled)
+        .Field("colorOverLifetime", &ParticleSystem::colorOverLifetime)
+        .Field("blend", &ParticleSystem::blend)
+        .Field("look", &ParticleSystem::look);
+}
+
+}  // namespace Platform
