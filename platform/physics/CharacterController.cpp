@@ -37,6 +37,81 @@ Vector3 CapsuleCenter(const CharacterController& c) {
     const Transform& t = *c.GetTransform();
     return t.Position() + t.Rotation() * (c.center * t.LossyScale());
 }
+
+struct Attempt {
+    Vector3 pos;
+    CollisionFlags flags = CollisionFlags::None;
+};
+
+// One try at a move: up by the vertical rise plus `lift`, sideways with slides, then down by the fall
+// plus the lift again.
+Attempt TryMove(WorldImpl& w, ColliderRecord& rec, const Vector3& from, const Vector3& motion, float lift,
+                float walkable) {
+    const Vector3 up(0, 1, 0);
+    Attempt a{from};
+    RaycastHit hit;
+    bool blocked = false;
+    const float vertical = motion.y;
+    const Vector3 horizontal(motion.x, 0, motion.z);
+    const float horizontalLength = glm::length(horizontal);
+
+    float lifted = 0;
+    const float rise = std::max(vertical, 0.0f);
+    if (rise + lift > 0) {
+        const float moved = SweepStop(w, rec, a.pos, up * (rise + lift), hit, blocked);
+        if (blocked && vertical > 0 && moved < vertical) a.flags = a.flags | CollisionFlags::Above;
+        lifted = std::max(0.0f, moved - rise);
+    }
+
+    if (horizontalLength > 1e-6f) {
+        const Vector3 firstDir = horizontal / horizontalLength;
+        Vector3 remaining = horizontal;
+        for (int i = 0; i < kSlideIterations; ++i) {
+            const float len = glm::length(remaining);
+            if (len < 1e-6f) break;
+            const float moved = SweepStop(w, rec, a.pos, remaining, hit, blocked);
+            if (!blocked) break;
+            const Vector3 n = hit.normal;
+            if (n.y > walkable) a.flags = a.flags | CollisionFlags::Below;
+            else if (n.y < -walkable) a.flags = a.flags | CollisionFlags::Above;
+            else a.flags = a.flags | CollisionFlags::Sides;
+            // A surface too steep to walk is a wall: slide along it without climbing.
+            Vector3 slideNormal = n;
+            if (n.y <= walkable) {
+                slideNormal.y = 0;
+                const float l = glm::length(slideNormal);
+                if (l < 1e-6f) break;
+                slideNormal /= l;
+            }
+            const Vector3 left = remaining / len * (len - moved);
+            remaining = left - slideNormal * glm::dot(left, slideNormal);
+            if (glm::dot(remaining, firstDir) <= 1e-6f) break;
+        }
+    }
+
+    const float fall = std::max(-vertical, 0.0f) + lifted;
+    // Look a little further down than the move, so standing on ground reads as grounded.
+    const float probe = 2 * kSkin;
+    a.flags = static_cast<CollisionFlags>(static_cast<int>(a.flags) & ~static_cast<int>(CollisionFlags::Below));
+    if (w.ControllerSweep(rec, a.pos, -up * (fall + kSkin + probe), hit)) {
+        const float moved = std::clamp(hit.distance - kSkin, 0.0f, fall);
+        a.pos -= up * moved;
+        if (hit.normal.y > walkable) {
+            a.flags = a.flags | CollisionFlags::Below;
+        } else {
+            a.flags = a.flags | CollisionFlags::Sides;
+            // Too steep to stand on: slide down it with what is left of the fall.
+            const Vector3 rest = -up * (fall - moved);
+            const Vector3 along = rest - hit.normal * glm::dot(rest, hit.normal);
+            RaycastHit second;
+            SweepStop(w, rec, a.pos, along, second, blocked);
+            if (blocked && second.normal.y > walkable) a.flags = a.flags | CollisionFlags::Below;
+        }
+    } else {
+        a.pos -= up * fall;
+    }
+    return a;
+}
 }  // namespace
 
 CollisionFlags CharacterController::Move(const Vector3& motion) {
@@ -59,79 +134,23 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
     WorldImpl& w = *rec->world;
     if (!rec->inWorld || w.autoSync) w.Sync(0);
 
-    const Vector3 up(0, 1, 0);
     const float walkable = std::cos(glm::radians(std::clamp(slopeLimit, 0.0f, 90.0f)));
     const Vector3 start = CapsuleCenter(*this);
-    Vector3 pos = w.ControllerDepenetrate(*rec, start);
-    CollisionFlags flags = CollisionFlags::None;
-    RaycastHit hit;
-    bool blocked = false;
-
-    const float vertical = motion.y;
-    const Vector3 horizontal(motion.x, 0, motion.z);
-    const float horizontalLength = glm::length(horizontal);
-    // Lifting first lets the sideways pass clear steps; the down pass takes the lift back.
-    const float lift = (horizontalLength > 1e-6f && wasGrounded) ? std::max(stepOffset, 0.0f) : 0.0f;
-
-    float lifted = 0;
-    const float rise = std::max(vertical, 0.0f);
-    if (rise + lift > 0) {
-        const float moved = SweepStop(w, *rec, pos, up * (rise + lift), hit, blocked);
-        if (blocked && vertical > 0 && moved < vertical) flags = flags | CollisionFlags::Above;
-        lifted = std::max(0.0f, moved - rise);
+    const Vector3 clear = w.ControllerDepenetrate(*rec, start);
+    const bool walking = wasGrounded && stepOffset > 0 && (std::abs(motion.x) > 1e-6f || std::abs(motion.z) > 1e-6f);
+    // A lifted try climbs steps; it counts only when it ends on walkable ground, else the plain try stands.
+    Attempt result;
+    bool done = false;
+    if (walking) {
+        result = TryMove(w, *rec, clear, motion, stepOffset, walkable);
+        done = HasFlag(result.flags, CollisionFlags::Below);
     }
+    if (!done) result = TryMove(w, *rec, clear, motion, 0.0f, walkable);
 
-    if (horizontalLength > 1e-6f) {
-        const Vector3 firstDir = horizontal / horizontalLength;
-        Vector3 remaining = horizontal;
-        for (int i = 0; i < kSlideIterations; ++i) {
-            const float len = glm::length(remaining);
-            if (len < 1e-6f) break;
-            const float moved = SweepStop(w, *rec, pos, remaining, hit, blocked);
-            if (!blocked) break;
-            const Vector3 n = hit.normal;
-            if (n.y > walkable) flags = flags | CollisionFlags::Below;
-            else if (n.y < -walkable) flags = flags | CollisionFlags::Above;
-            else flags = flags | CollisionFlags::Sides;
-            // A surface too steep to walk is a wall: slide along it without climbing.
-            Vector3 slideNormal = n;
-            if (n.y <= walkable) {
-                slideNormal.y = 0;
-                const float l = glm::length(slideNormal);
-                if (l < 1e-6f) break;
-                slideNormal /= l;
-            }
-            const Vector3 left = remaining / len * (len - moved);
-            remaining = left - slideNormal * glm::dot(left, slideNormal);
-            if (glm::dot(remaining, firstDir) <= 1e-6f) break;
-        }
-    }
-
-    const float fall = std::max(-vertical, 0.0f) + lifted;
-    // Look a little further down than the move, so standing on ground reads as grounded.
-    const float probe = 2 * kSkin;
-    if (w.ControllerSweep(*rec, pos, -up * (fall + kSkin + probe), hit)) {
-        const float moved = std::clamp(hit.distance - kSkin, 0.0f, fall);
-        pos -= up * moved;
-        if (hit.normal.y > walkable) {
-            flags = flags | CollisionFlags::Below;
-        } else {
-            flags = flags | CollisionFlags::Sides;
-            // Too steep to stand on: slide down it with what is left of the fall.
-            const Vector3 rest = -up * (fall - moved);
-            const Vector3 along = rest - hit.normal * glm::dot(rest, hit.normal);
-            RaycastHit second;
-            SweepStop(w, *rec, pos, along, second, blocked);
-            if (blocked && second.normal.y > walkable) flags = flags | CollisionFlags::Below;
-        }
-    } else {
-        pos -= up * fall;
-    }
-
-    w.PlaceController(*rec, pos);
-    const Vector3 delta = pos - start;
+    w.PlaceController(*rec, result.pos);
+    const Vector3 delta = result.pos - start;
     t.SetPosition(t.Position() + delta);
-    flags_ = flags;
+    flags_ = result.flags;
     velocity_ = dt > 0 ? delta / dt : Vector3(0, 0, 0);
     return flags_;
 }
