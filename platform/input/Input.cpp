@@ -53,6 +53,11 @@ void InputState::BeginFrame() {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {0, 0};
     }
+    // A touch that began and ended within one frame was shown as began; it ends now.
+    for (const auto& [finger, phase] : endNext_)
+        for (Touch& t : realTouches_)
+            if (t.fingerId == finger) t.phase = phase;
+    endNext_.clear();
     lastMouse_ = mouse_;
 
     for (const Pending& p : queue_) {
@@ -92,8 +97,9 @@ void InputState::BeginFrame() {
                 }
                 it->deltaPosition += p.position - it->position;
                 it->position = p.position;
-                if (it->phase != TouchPhase::Began || p.phase == TouchPhase::Ended || p.phase == TouchPhase::Canceled)
-                    it->phase = p.phase;
+                bool ending = p.phase == TouchPhase::Ended || p.phase == TouchPhase::Canceled;
+                if (it->phase == TouchPhase::Began && ending) endNext_.push_back({p.code, p.phase});
+                else if (it->phase != TouchPhase::Began) it->phase = p.phase;
                 break;
             }
         }

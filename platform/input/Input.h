@@ -3,6 +3,7 @@
 // applies them at the start of each frame so every component sees the same input for the whole frame.
 #include <array>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Math.h"
@@ -80,6 +81,7 @@ private:
     Vector2 lastMouse_{0, 0};
     std::vector<Touch> touches_;
     std::vector<Touch> realTouches_;
+    std::vector<std::pair<int, TouchPhase>> endNext_;  // fingers that began and ended in the same frame
     int screenWidth_ = 540, screenHeight_ = 960;
 };
 

@@ -540,3 +540,20 @@ TEST(UiTypes, AFillAmountOutOfRangeInDataIsAnErrorNamingTheField) {
         EXPECT_EQ(e.Component(), "Image");
     }
 }
+
+TEST_F(UiFixture, ATouchThatBeginsAndEndsWithinOneFrameStillClicks) {
+    SceneObject* o = Element("Quick", {540, 960}, {400, 200});
+    o->AddComponent<Image>();
+    RecordOn(o);
+    auto& input = host.GetEngine().GetInput();
+    input.QueueTouch(1, TouchPhase::Began, Px({540, 960}));
+    input.QueueTouch(1, TouchPhase::Ended, Px({540, 960}));
+    host.Step();
+    EXPECT_EQ(input.TouchCount(), 1);
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Began);
+    host.Step();
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Ended);
+    host.Step();
+    EXPECT_EQ(input.TouchCount(), 0);
+    EXPECT_EQ(events, (std::vector<std::string>{"Quick:enter", "Quick:down", "Quick:up", "Quick:click", "Quick:exit"}));
+}
