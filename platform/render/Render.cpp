@@ -456,6 +456,8 @@ bool RenderSystem::AttachContext(std::string& error) {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
+    // Draw lists may pass 64k vertices (16-bit indices): we draw with a base vertex.
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
     bool haveFonts = std::filesystem::exists(ImGuiFontPaths::kRegular) && std::filesystem::exists(ImGuiFontPaths::kBold);
     if (haveFonts) {
         io.Fonts->AddFontFromFileTTF(ImGuiFontPaths::kRegular, 64.0f);
@@ -503,7 +505,10 @@ void RenderSystem::DrawFrame() {
     Color clear = cam ? cam->backgroundColor : Color::Black();
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Depth-only and no clearing keep the last frame's colour, as a camera asking for it expects.
+    bool clearColor = !cam || cam->clearFlags == CameraClearFlags::SolidColor;
+    if (!cam || cam->clearFlags != CameraClearFlags::Nothing)
+        glClear((clearColor ? GL_COLOR_BUFFER_BIT : 0u) | GL_DEPTH_BUFFER_BIT);
     Engine& engine = *Engine::Current();
 
     if (cam) {
