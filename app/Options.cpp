@@ -17,6 +17,9 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     app.add_option("--save-dir", o.saveDir, "Directory of the save database (default: the user's data directory)");
     app.add_option("--data-dir", o.dataDir, "Directory of scenes, templates and settings (default: the installed data)");
     app.add_flag("--fullscreen", o.fullscreen, "Open the window full screen");
+    app.add_option("--screenshot", o.screenshot, "Write frame --at-frame as a PNG to FILE and exit");
+    app.add_option("--at-frame", o.atFrame, "Frame of the screenshot (1 is the first; default 1)")
+        ->check(CLI::PositiveNumber);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -24,6 +27,9 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     } catch (const CLI::ParseError& e) {
         return {std::nullopt, 2, std::string("dragrace: ") + e.what() + " (see --help)"};
     }
+    if (o.atFrame > 0 && o.screenshot.empty())
+        return {std::nullopt, 2, "dragrace: --at-frame needs --screenshot FILE (see --help)"};
+    if (!o.screenshot.empty() && o.atFrame < 0) o.atFrame = 1;
     return {o, 0, {}};
 }
 

@@ -1,16 +1,16 @@
-// The game executable: parse the command line, set up the engine, run frames, shut down.
-#include <chrono>
+// The game executable: parse the command line, set up the engine, load the boot scene, run the host.
 #include <cstdio>
 #include <filesystem>
 #include <random>
 
+#include "app/GameSetup.h"
 #include "app/Options.h"
 #include "platform/data/Data.h"
 #include "platform/data/SceneManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
+#include "platform/render/WindowHost.h"
 #include "platform/save/SaveDatabase.h"
-#include "platform/save/SaveSystem.h"
 
 int main(int argc, char** argv) {
     auto parsed = App::ParseOptions(argc, argv);
@@ -23,33 +23,38 @@ int main(int argc, char** argv) {
     Platform::EngineConfig config;
     config.targetFrameRate = opt.fps;
     Platform::Engine engine(config);
+    std::uint32_t seed = opt.seedGiven ? opt.seed : std::random_device{}();
+    Platform::Random::InitState(seed);
     Platform::OpenSaveDatabase(opt.saveDir);
-    engine.AddSystem<Platform::SaveSystem>();
-    // Scenes come from the build list of the data directory; without one the game runs an empty scene.
+
+    App::RegisterGameTypes();
+    App::InstallGameSystems(engine);
+    Platform::HostOptions host;
+    host.headless = opt.headless;
+    host.fullscreen = opt.fullscreen;
+    host.screenshotPath = opt.screenshot;
+    host.screenshotFrame = opt.atFrame;
+    // Headless without a game to end it: a short run so the report comes back.
+    host.frames = opt.frames > 0 ? opt.frames : (opt.headless && opt.screenshot.empty() ? 600 : -1);
     if (!opt.dataDir.empty()) Platform::Data::SetDirectory(opt.dataDir);
+    host.dataDir = Platform::Data::Directory();
+    Platform::InstallPlatformSystems(engine, host);
+
+    // Scenes come from the build list of the data directory; without one the game runs an empty scene.
     if (std::filesystem::exists(Platform::Data::Directory() + "/build.json")) {
         try {
             Platform::SceneManager::Install(engine);
         } catch (const Platform::DataError& e) {
-            std::fprintf(stderr, "%s\n", e.what());
+            std::fprintf(stderr, "dragrace: %s\n", e.what());
             return 1;
         }
-        engine.LoadSceneNow(0);
+        if (!engine.LoadSceneNow(0)) return 1;
     }
-    std::uint32_t seed = opt.seedGiven ? opt.seed : std::random_device{}();
-    Platform::Random::InitState(seed);
 
-    const long frames = opt.frames > 0 ? opt.frames : 600;
-    auto start = std::chrono::steady_clock::now();
-    long ran = 0;
-    while (ran < frames && !engine.QuitRequested()) {
-        engine.Step();
-        ++ran;
-    }
-    engine.Quit();
+    int code = Platform::RunHost(engine, host);
     Platform::CloseSaveDatabase();
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("{\"frames\": %ld, \"gameTime\": %.3f, \"wallTime\": %.3f, \"seed\": %u}\n", ran,
-                engine.GetTime().time, wall, seed);
-    return 0;
+    if (opt.headless && code == 0)
+        std::printf("{\"frames\": %ld, \"gameTime\": %.3f, \"seed\": %u}\n", engine.GetTime().frameCount,
+                    engine.GetTime().time, seed);
+    return code;
 }

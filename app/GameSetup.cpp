@@ -1,0 +1,48 @@
+#include "app/GameSetup.h"
+
+#include "flow/FlowTypes.h"
+#include "flow/LaunchSystem.h"
+#include "kit/utilities/UtilitiesTypes.h"
+#include "platform/audio/Audio.h"
+#include "platform/engine/TypeRegistry.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Render.h"
+#include "platform/save/SaveSystem.h"
+#include "platform/spline/Spline.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/UI.h"
+#include "platform/vcam/VirtualCamera.h"
+#include "runtime/RuntimeTypes.h"
+
+namespace App {
+
+void RegisterGameTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    Platform::TypeRegistry& reg = Platform::TypeRegistry::Global();
+    // Engine facilities first: game types name them as bases and field types.
+    Platform::RegisterPhysicsTypes(reg);
+    Platform::RegisterSplineTypes(reg);
+    Platform::RegisterTweenTypes(reg);
+    Platform::RegisterCameraTypes(reg);
+    Platform::RegisterVirtualCameraTypes(reg);
+    Platform::RegisterRenderTypes(reg);
+    Platform::RegisterUiTypes(reg);
+    Platform::RegisterAudioTypes(reg);
+    // The game's subsystems, in the order they build on each other.
+    Kavo::Global::RegisterRuntimeTypes(reg);
+    Tessel::Utilities::RegisterUtilitiesTypes(reg);
+    Tessel::Core::RegisterFlowTypes(reg);
+}
+
+void InstallGameSystems(Platform::Engine& engine) {
+    if (!engine.GetSystem<Platform::TweenManager>()) engine.AddSystem<Platform::TweenManager>();
+    Platform::VirtualCameraSystem::Of(engine);
+    if (!engine.GetSystem<Platform::PhysicsWorld>()) engine.AddSystem<Platform::PhysicsWorld>();
+    if (!engine.GetSystem<Tessel::Core::LaunchSystem>()) engine.AddSystem<Tessel::Core::LaunchSystem>();
+    if (!engine.GetSystem<Platform::SaveSystem>()) engine.AddSystem<Platform::SaveSystem>();
+}
+
+}  // namespace App
