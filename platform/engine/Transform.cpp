@@ -10,6 +10,7 @@
 namespace Platform {
 
 void Transform::MarkDirty() {
+    ++changeCount_;
     ++version_;
     if (dirty_) {
         // Descendants of a dirty node are dirty already, but their versions must move too.

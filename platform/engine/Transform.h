@@ -1,5 +1,6 @@
 #pragma once
 // Position, rotation and scale of a scene object in a parent/children hierarchy.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -73,6 +74,9 @@ public:
 
     // Bumped on every change of this transform or an ancestor; lets followers skip unchanged frames.
     unsigned Version() const;
+    // Counts changes to any transform in the process; lets caches over many transforms skip a pass
+    // when nothing moved since they last looked.
+    static std::uint64_t ChangeCount() { return changeCount_; }
 
 private:
     friend class SceneObject;
@@ -90,6 +94,7 @@ private:
     mutable Quaternion worldRotation_{1, 0, 0, 0};
     mutable bool dirty_ = true;
     unsigned version_ = 0;
+    static inline std::uint64_t changeCount_ = 0;
 };
 
 }  // namespace Platform

@@ -13,6 +13,8 @@ class btCollisionDispatcher;
 class btCollisionObject;
 class btCollisionShape;
 class btCompoundShape;
+class btConvexShape;
+class btTransform;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
 class btEmptyShape;
@@ -80,6 +82,7 @@ struct ColliderRecord {
     unsigned scaleVersion = 0;
     bool scaleKnown = false;
     unsigned poseVersion = 0;  // transform version the Bullet pose was taken at
+    unsigned versionNow = 0;   // transform version seen by the current sync
     bool posed = false;
     std::uintptr_t chainSignature = 0;
     Pose relative;  // pose in the body object's frame, while a solid part of a body
@@ -99,6 +102,7 @@ struct BodyRecord {
     std::unique_ptr<btCompoundShape> compound;
     std::vector<ColliderRecord*> solids;    // compound children, in slot order
     std::vector<ColliderRecord*> triggers;  // trigger colliders riding on this body, each with its own object
+    bool partsBelow = false;                // some solid part sits on a child object
     bool inWorld = false;
     bool needsRebuild = true;
     // As built, to notice edits.
@@ -174,6 +178,8 @@ public:
     void OverlapSphere(const Vector3& center, float radius, const QueryFilter& f, std::vector<Collider*>& out);
     void OverlapBox(const Vector3& center, const Vector3& halfExtents, const Quaternion& orientation,
                     const QueryFilter& f, std::vector<Collider*>& out);
+    // Colliders overlapping a convex shape at a pose, by instance id.
+    void Overlap(const btConvexShape& shape, const btTransform& pose, const QueryFilter& f, std::vector<Collider*>& out);
     // Sweeps a controller's capsule from centre `from` by `delta`, ignoring surfaces it moves away from.
     bool ControllerSweep(ColliderRecord& self, const Vector3& from, const Vector3& delta, RaycastHit& hit);
     // Pushes a controller's capsule at centre `at` out of what it penetrates; returns the corrected centre.
@@ -209,7 +215,7 @@ private:
     void TakeOut(BodyRecord& b);
     void RebuildBody(BodyRecord& b);
     void PoseBody(BodyRecord& b, float stepDt);
-    void PoseStandalone(ColliderRecord& r);
+    void PoseStandalone(ColliderRecord& r, bool stepping);
     void UpdateRelativePoses(BodyRecord& b);
     void ApplyPendingForces(BodyRecord& b, float dt);
     void Wake(ColliderRecord& r);
@@ -237,7 +243,12 @@ private:
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;
     std::vector<std::unique_ptr<BodyRecord>> bodies_;
     bool membershipChanged_ = false;  // a body came: every collider looks for its body again
+    bool structureChanged_ = true;    // something was added, removed or reset since the last sync
+    std::uint64_t seenChanges_ = 0;   // Transform::ChangeCount() at the last sync
     std::vector<ColliderRecord*> woken_;
+    std::vector<ColliderRecord*> dirtyColliders_;  // scratch of Sync
+    std::vector<const btCollisionObject*> candidateScratch_;  // scratch of Overlap
+    std::vector<BodyRecord*> dirtyBodies_;
     const Scene* unloadingScene_ = nullptr;
 
     std::map<std::uint64_t, TrackedPair> triggerPairs_;    // overlapping, and told so

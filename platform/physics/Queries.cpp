@@ -1,6 +1,7 @@
 // Ray casts, sweeps and overlap tests against the Bullet world, filtered by layer mask and trigger flag
 // per collider (parts of one body may sit on objects of different layers).
-#include <btBulletDynamicsCommon.h>  // Required for: world queries and their result callbacks
+#include <btBulletDynamicsCommon.h>                          // Required for: world queries and their result callbacks
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>  // Required for: GJK distance in overlap tests
 
 #include <algorithm>
 #include <cmath>
@@ -131,31 +132,26 @@ private:
     bool ignoreReceding_;
 };
 
-class OverlapCollector : public btCollisionWorld::ContactResultCallback {
+// Everything whose broadphase bounds touch a box.
+class BoundsCollector : public btBroadphaseAabbCallback {
 public:
-    OverlapCollector(const WorldImpl& w, const WorldImpl::QueryFilter& f, const btCollisionObject* query,
-                     std::vector<Collider*>& out)
-        : world_(w), filter_(f), query_(query), out_(out) {}
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return MayHit(proxy, filter_); }
-
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
-                             const btCollisionObjectWrapper* w1, int, int index1) override {
-        if (cp.getDistance() > 0) return 0;
-        const bool queryFirst = w0->getCollisionObject() == query_;
-        const btCollisionObject* other = queryFirst ? w1->getCollisionObject() : w0->getCollisionObject();
-        const ProxyInfo* info = InfoOf(other);
-        ColliderRecord* c = info ? world_.ColliderAt(*info, queryFirst ? index1 : index0) : nullptr;
-        if (c && filter_.Accepts(*c)) out_.push_back(c->collider);
-        return 0;
+    explicit BoundsCollector(std::vector<const btCollisionObject*>& out) : out_(out) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        out_.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
     }
 
 private:
-    const WorldImpl& world_;
-    const WorldImpl::QueryFilter& filter_;
-    const btCollisionObject* query_;
-    std::vector<Collider*>& out_;
+    std::vector<const btCollisionObject*>& out_;
 };
+
+// Whether two convex shapes overlap, touching included. GJK alone answers it: no penetration depth needed.
+bool ConvexOverlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b, const btTransform& tb) {
+    btGjkEpaSolver2::sResults r;
+    if (!btGjkEpaSolver2::Distance(&a, ta, &b, tb, tb.getOrigin() - ta.getOrigin(), r)) return true;
+    // Distance measures the shapes without their margins; those belong to the surface.
+    return r.distance - a.getMargin() - b.getMargin() <= 1e-5f;
+}
 
 // Deepest penetration of a controller's capsule, with the direction that pushes it out.
 class PenetrationCollector : public btCollisionWorld::ContactResultCallback {
@@ -264,29 +260,53 @@ bool WorldImpl::SphereSweep(const Vector3& origin, float radius, const Vector3& 
     return true;
 }
 
+void WorldImpl::Overlap(const btConvexShape& shape, const btTransform& pose, const QueryFilter& f,
+                        std::vector<Collider*>& out) {
+    out.clear();
+    btVector3 lo, hi;
+    shape.getAabb(pose, lo, hi);
+    std::vector<const btCollisionObject*>& candidates = candidateScratch_;
+    candidates.clear();
+    BoundsCollector bounds(candidates);
+    world_->getBroadphase()->aabbTest(lo, hi, bounds);
+    for (const btCollisionObject* o : candidates) {
+        const ProxyInfo* info = InfoOf(o);
+        if (!info) continue;
+        if (ColliderRecord* c = info->collider) {
+            if (f.Accepts(*c) && c->shape && c->shape->isConvex() &&
+                ConvexOverlap(shape, pose, *static_cast<const btConvexShape*>(c->shape.get()), o->getWorldTransform()))
+                out.push_back(c->collider);
+            continue;
+        }
+        if (!info->body || !info->body->compound) continue;
+        const btCompoundShape& compound = *info->body->compound;
+        for (ColliderRecord* part : info->body->solids) {
+            if (!f.Accepts(*part) || part->childIndex < 0 || part->childIndex >= compound.getNumChildShapes()) continue;
+            const btCollisionShape* child = compound.getChildShape(part->childIndex);
+            if (!child->isConvex()) continue;
+            const btTransform childPose = o->getWorldTransform() * compound.getChildTransform(part->childIndex);
+            if (ConvexOverlap(shape, pose, *static_cast<const btConvexShape*>(child), childPose))
+                out.push_back(part->collider);
+        }
+    }
+    SortUnique(out);
+}
+
 void WorldImpl::OverlapSphere(const Vector3& center, float radius, const QueryFilter& f, std::vector<Collider*>& out) {
     out.clear();
     if (!Usable(center) || !(radius > 0) || !std::isfinite(radius)) return;
     btSphereShape sphere(radius);
-    btCollisionObject query;
-    query.setCollisionShape(&sphere);
-    query.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-    OverlapCollector cb(*this, f, &query, out);
-    world_->contactTest(&query, cb);
-    SortUnique(out);
+    Overlap(sphere, btTransform(btQuaternion::getIdentity(), ToBt(center)), f, out);
 }
 
 void WorldImpl::OverlapBox(const Vector3& center, const Vector3& halfExtents, const Quaternion& orientation,
                            const QueryFilter& f, std::vector<Collider*>& out) {
     out.clear();
-    if (!Usable(center) || !Usable(halfExtents)) return;
+    if (!Usable(center) || !Usable(halfExtents) || !Usable(Vector3(orientation.x, orientation.y, orientation.z)))
+        return;
     auto box = MakeBox(halfExtents);
-    btCollisionObject query;
-    query.setCollisionShape(box.get());
-    query.setWorldTransform(btTransform(ToBt(glm::normalize(orientation)), ToBt(center)));
-    OverlapCollector cb(*this, f, &query, out);
-    world_->contactTest(&query, cb);
-    SortUnique(out);
+    Overlap(*static_cast<const btConvexShape*>(box.get()), btTransform(ToBt(glm::normalize(orientation)), ToBt(center)),
+            f, out);
 }
 
 // ---- Character controller support ----

@@ -132,7 +132,10 @@ WorldImpl::~WorldImpl() {
 void WorldImpl::CreateBulletWorld() {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    auto dbvt = std::make_unique<btDbvtBroadphase>();
+    // Cars move every step: one tree-against-tree pass per step beats one query per moved proxy.
+    dbvt->m_deferedcollide = true;
+    broadphase_ = std::move(dbvt);
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     world_->setGravity(ToBt(gravity_));
@@ -165,6 +168,7 @@ void WorldImpl::DestroyBulletWorld() {
 }
 
 void WorldImpl::Reset() {
+    structureChanged_ = true;
     DestroyBulletWorld();
     CreateBulletWorld();
     for (auto& b : bodies_) b->needsRebuild = true;
@@ -181,6 +185,7 @@ void WorldImpl::SetGravity(const Vector3& g) {
 // ---- Registration ----
 
 void WorldImpl::AddCollider(Collider& c) {
+    structureChanged_ = true;
     auto rec = std::make_unique<ColliderRecord>();
     rec->world = this;
     rec->collider = &c;
@@ -194,6 +199,7 @@ void WorldImpl::AddCollider(Collider& c) {
 }
 
 void WorldImpl::RemoveCollider(ColliderRecord* r, bool notify) {
+    structureChanged_ = true;
     Collider* c = r->collider;
     const int id = c->GetInstanceID();
     Detach(*r, true);
@@ -211,6 +217,7 @@ void WorldImpl::RemoveCollider(ColliderRecord* r, bool notify) {
 }
 
 void WorldImpl::AddBody(Rigidbody& rb) {
+    structureChanged_ = true;
     auto rec = std::make_unique<BodyRecord>();
     rec->world = this;
     rec->rigidbody = &rb;
@@ -229,6 +236,7 @@ void WorldImpl::AddBody(Rigidbody& rb) {
 }
 
 void WorldImpl::RemoveBody(BodyRecord* b) {
+    structureChanged_ = true;
     Rigidbody& rb = *b->rigidbody;
     PhysicsAccess::CachedVelocity(rb) = FromBt(b->body->getLinearVelocity());
     PhysicsAccess::CachedAngularVelocity(rb) = FromBt(b->body->getAngularVelocity());
@@ -415,6 +423,9 @@ void WorldImpl::RebuildBody(BodyRecord& b) {
         total += v;
     }
     b.centerOfMass = (b.kinematic || total <= 0) ? Vector3(0, 0, 0) : com / total;
+    b.partsBelow = std::any_of(b.solids.begin(), b.solids.end(), [&](const ColliderRecord* s) {
+        return s->collider->GetSceneObject() != rb.GetSceneObject();
+    });
 
     body.setCollisionShape(emptyShape_.get());
     b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
@@ -518,6 +529,9 @@ void WorldImpl::SetBodySleeping(BodyRecord& r, bool sleeping) {
 // ---- Sync ----
 
 void WorldImpl::Sync(float stepDt) {
+    // Queries often come several to a frame with nothing moved in between: then only fields are checked.
+    const bool moved = stepDt > 0 || structureChanged_ || Transform::ChangeCount() != seenChanges_;
+    structureChanged_ = false;
     if (membershipChanged_) {
         membershipChanged_ = false;
         for (auto& r : colliders_) r->needsMembership = true;
@@ -526,17 +540,20 @@ void WorldImpl::Sync(float stepDt) {
     for (auto& rp : colliders_) {
         ColliderRecord& r = *rp;
         Collider& c = *r.collider;
-        const Transform& t = *c.GetTransform();
-        const std::uintptr_t sig = ChainSignature(t);
-        if (sig != r.chainSignature) {
-            r.chainSignature = sig;
-            r.needsMembership = true;
-        }
-        const unsigned v = t.Version();
-        if (!r.scaleKnown || v != r.scaleVersion) {
-            r.scaleNow = glm::abs(t.LossyScale());
-            r.scaleVersion = v;
-            r.scaleKnown = true;
+        if (moved || !r.scaleKnown) {
+            const Transform& t = *c.GetTransform();
+            const std::uintptr_t sig = ChainSignature(t);
+            if (sig != r.chainSignature) {
+                r.chainSignature = sig;
+                r.needsMembership = true;
+            }
+            const unsigned v = t.Version();
+            r.versionNow = v;
+            if (!r.scaleKnown || v != r.scaleVersion) {
+                r.scaleNow = glm::abs(t.LossyScale());
+                r.scaleVersion = v;
+                r.scaleKnown = true;
+            }
         }
         const bool trigger = !r.isController && c.isTrigger;
         if (trigger != r.trigger) {
@@ -548,6 +565,7 @@ void WorldImpl::Sync(float stepDt) {
             r.scaleNow != r.scaleBuilt || !r.shape)
             r.needsShape = true;
         if (r.needsMembership) ResolveMembership(r);
+        if (r.needsShape || (!r.SolidPart() && (!r.inWorld || r.needsReAdd))) dirtyColliders_.push_back(&r);
     }
     for (auto& bp : bodies_) {
         BodyRecord& b = *bp;
@@ -556,29 +574,39 @@ void WorldImpl::Sync(float stepDt) {
             rb.constraints != b.constraintsBuilt)
             b.needsRebuild = true;
     }
-    for (auto& rp : colliders_)
-        if (rp->needsShape && rp->SolidPart()) rp->body->needsRebuild = true;
+    for (ColliderRecord* r : dirtyColliders_)
+        if (r->needsShape && r->SolidPart()) r->body->needsRebuild = true;
     // Bodies to rebuild leave Bullet before the shapes they point at are replaced.
     for (auto& bp : bodies_)
-        if (bp->needsRebuild) TakeOut(*bp);
-    for (auto& rp : colliders_) {
-        ColliderRecord& r = *rp;
-        if (r.needsShape) BuildShape(r);
-        if (!r.SolidPart() && (!r.inWorld || r.needsReAdd)) {
-            RemoveStandalone(r);
-            AddStandalone(r);
+        if (bp->needsRebuild || !bp->inWorld) {
+            TakeOut(*bp);
+            dirtyBodies_.push_back(bp.get());
+        }
+    for (ColliderRecord* r : dirtyColliders_) {
+        if (r->needsShape) BuildShape(*r);
+        if (!r->SolidPart() && (!r->inWorld || r->needsReAdd)) {
+            RemoveStandalone(*r);
+            AddStandalone(*r);
         }
     }
+    dirtyColliders_.clear();
+    // Building a shape may have asked for more rebuilds.
     for (auto& bp : bodies_)
-        if (bp->needsRebuild || !bp->inWorld) RebuildBody(*bp);
+        if (bp->needsRebuild && std::find(dirtyBodies_.begin(), dirtyBodies_.end(), bp.get()) == dirtyBodies_.end())
+            dirtyBodies_.push_back(bp.get());
+    for (BodyRecord* b : dirtyBodies_) RebuildBody(*b);
+    dirtyBodies_.clear();
     // Poses.
-    for (auto& bp : bodies_) {
-        PoseBody(*bp, stepDt);
-        UpdateRelativePoses(*bp);
-        if (stepDt > 0) ApplyPendingForces(*bp, stepDt);
+    if (moved) {
+        for (auto& bp : bodies_) {
+            PoseBody(*bp, stepDt);
+            UpdateRelativePoses(*bp);
+            if (stepDt > 0) ApplyPendingForces(*bp, stepDt);
+        }
+        for (auto& rp : colliders_)
+            if (!rp->SolidPart()) PoseStandalone(*rp, stepDt > 0);
     }
-    for (auto& rp : colliders_)
-        if (!rp->SolidPart()) PoseStandalone(*rp);
+    seenChanges_ = Transform::ChangeCount();
 }
 
 void WorldImpl::PoseBody(BodyRecord& b, float stepDt) {
@@ -602,28 +630,39 @@ void WorldImpl::PoseBody(BodyRecord& b, float stepDt) {
         }
         b.hasMoveTarget = true;
         b.moveTarget = target;
-        world_->updateSingleAabb(&body);
         b.poseVersion = v;
         return;
     }
     if (v == b.poseVersion) return;
     // Moved by code: a teleport (no velocity from it).
-    body.setCenterOfMassTransform(ToBt(Pose{t.Position(), t.Rotation()}) * comOffset);
-    if (!b.kinematic) body.activate(true);
-    world_->updateSingleAabb(&body);
+    const btTransform pose = ToBt(Pose{t.Position(), t.Rotation()}) * comOffset;
+    if (b.kinematic) {
+        body.setWorldTransform(pose);
+        body.setInterpolationWorldTransform(pose);
+    } else {
+        body.setCenterOfMassTransform(pose);
+        body.activate(true);
+    }
+    // During a step Bullet refreshes the bounds of everything awake itself.
+    if (stepDt <= 0) world_->updateSingleAabb(&body);
     b.poseVersion = v;
 }
 
 void WorldImpl::UpdateRelativePoses(BodyRecord& b) {
-    if (b.solids.empty() || !b.compound) return;
+    if (!b.partsBelow || !b.compound) return;
     const Transform& bt = *b.rigidbody->GetTransform();
-    const Pose bodyPose{bt.Position(), bt.Rotation()};
+    Pose bodyPose;
+    bool bodyPosed = false;
     bool changed = false;
     for (ColliderRecord* s : b.solids) {
         if (s->collider->GetSceneObject() == b.rigidbody->GetSceneObject()) continue;
-        const unsigned v = s->collider->GetTransform()->Version();
+        const unsigned v = s->versionNow;
         if (v == s->poseVersion) continue;
         s->poseVersion = v;
+        if (!bodyPosed) {
+            bodyPose = Pose{bt.Position(), bt.Rotation()};
+            bodyPosed = true;
+        }
         Pose rel = RelativePose(*s, bodyPose);
         if (Near(rel, s->relative)) continue;
         s->relative = rel;
@@ -637,8 +676,8 @@ void WorldImpl::UpdateRelativePoses(BodyRecord& b) {
     }
 }
 
-void WorldImpl::PoseStandalone(ColliderRecord& r) {
-    const unsigned v = r.collider->GetTransform()->Version();
+void WorldImpl::PoseStandalone(ColliderRecord& r, bool stepping) {
+    const unsigned v = r.versionNow;
     if (r.posed && v == r.poseVersion) return;
     btTransform pose = ToBt(ColliderWorldPose(r));
     r.object->setWorldTransform(pose);
@@ -646,8 +685,9 @@ void WorldImpl::PoseStandalone(ColliderRecord& r) {
     r.poseVersion = v;
     r.posed = true;
     if (!r.inWorld) return;
-    world_->updateSingleAabb(r.object.get());
     if (!r.body && !r.isController) Wake(r);
+    // Everything awake has its bounds refreshed by the step itself.
+    if (!stepping) world_->updateSingleAabb(r.object.get());
 }
 
 void WorldImpl::ApplyPendingForces(BodyRecord& b, float dt) {

@@ -1,0 +1,1 @@
+dr_bench(bench_physics SOURCES PhysicsBench.cpp LIBS dr_physics)
