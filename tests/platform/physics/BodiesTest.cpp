@@ -237,6 +237,20 @@ TEST_F(PhysicsBodies, AddingABodyLaterMakesAStaticColliderFallAndRemovingItMakes
     EXPECT_LT(crate->GetTransform().Position().y, y);
 }
 
+TEST_F(PhysicsBodies, SwitchingKinematicOffLetsABodyFallAndBackOnHoldsIt) {
+    SceneObject* lift = BoxObject("lift", {0, 10, 0}, {1, 1, 1});
+    Rigidbody* rb = Body(lift, true);
+    Steps(10);
+    EXPECT_EQ(lift->GetTransform().Position().y, 10.0f);
+    rb->isKinematic = false;
+    Steps(10);
+    const float y = lift->GetTransform().Position().y;
+    EXPECT_LT(y, 9.9f);
+    rb->isKinematic = true;
+    Steps(10);
+    EXPECT_EQ(lift->GetTransform().Position().y, y);
+}
+
 TEST_F(PhysicsBodies, NestedBodyOwnsTheCollidersBelowIt) {
     SceneObject* truck = Object("truck", {0, 0, 0});
     Rigidbody* truckBody = Body(truck, true);

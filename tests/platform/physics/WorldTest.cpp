@@ -281,6 +281,28 @@ TEST_F(PhysicsWorldTest, DisabledComponentsAreNotToldAndABodyWithTwoCollidersGet
     EXPECT_EQ(carLog->enters, 2);  // once for each of its colliders: the body's object hears both
 }
 
+// Two bodies of two parts each: the callbacks name the parts that touched, not just the bodies.
+TEST_F(PhysicsWorldTest, CollisionBetweenMultiPartBodiesNamesThePartsThatTouched) {
+    SceneObject* table = Object("table", {0, 0, 0});
+    Body(table, true);
+    BoxObject("left", {-3, 0, 0}, {2, 1, 2}, false, &table->GetTransform());
+    BoxObject("right", {3, 0, 0}, {2, 1, 2}, false, &table->GetTransform());
+    SceneObject* crate = Object("crate", {3, 2, 0});
+    Rigidbody* crateBody = Body(crate, false);
+    BoxObject("lid", {3, 2.5f, 0}, {1, 0.2f, 1}, false, &crate->GetTransform());
+    SceneObject* bottom = BoxObject("bottom", {3, 2, 0}, {1, 1, 1}, false, &crate->GetTransform());
+    Listen(bottom, "bottom");
+    ContactLog* crateLog = Listen(crate, "crate");
+    SceneObject* right = table->GetTransform().Find("right")->GetSceneObject();
+    ContactLog* rightLog = Listen(right, "right");
+    Steps(60);
+    EXPECT_EQ(journal, (V{"right collide bottom", "bottom collide right", "crate collide right"}));
+    EXPECT_EQ(crateLog->lastOther, right->GetComponent<BoxCollider>());
+    EXPECT_EQ(rightLog->lastOther, bottom->GetComponent<BoxCollider>());
+    EXPECT_EQ(rightLog->lastOtherBody, crateBody);
+    EXPECT_NEAR(crate->GetTransform().Position().y, 1.0f, 0.05f);
+}
+
 TEST_F(PhysicsWorldTest, DynamicBodyWritesItsPoseToTheTransformAndATransformWriteTeleportsIt) {
     SceneObject* ball = Object("ball", {0, 10, 0});
     ball->AddComponent<SphereCollider>();
