@@ -2,6 +2,8 @@
 
 #include "flow/FlowTypes.h"
 #include "flow/LaunchSystem.h"
+#include "kit/input/InputTypes.h"
+#include "kit/ui/UiKitTypes.h"
 #include "kit/utilities/UtilitiesTypes.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/TypeRegistry.h"
@@ -35,6 +37,8 @@ void RegisterGameTypes() {
     Kavo::Global::RegisterRuntimeTypes(reg);
     Tessel::Utilities::RegisterUtilitiesTypes(reg);
     Tessel::Core::RegisterFlowTypes(reg);
+    Tessel::Utilities::RegisterKitInputTypes(reg);
+    Tessel::UI::RegisterKitUiTypes(reg);
 }
 
 void InstallGameSystems(Platform::Engine& engine) {
