@@ -2,6 +2,7 @@
 
 #include "flow/FlowTypes.h"
 #include "flow/LaunchSystem.h"
+#include "hud/cameras/HudCameraTypes.h"
 #include "kit/input/InputTypes.h"
 #include "kit/ui/UiKitTypes.h"
 #include "kit/utilities/UtilitiesTypes.h"
@@ -39,6 +40,7 @@ void RegisterGameTypes() {
     Tessel::Core::RegisterFlowTypes(reg);
     Tessel::Utilities::RegisterKitInputTypes(reg);
     Tessel::UI::RegisterKitUiTypes(reg);
+    Kavo::Source::Cars::RegisterHudCameraTypes(reg);
 }
 
 void InstallGameSystems(Platform::Engine& engine) {
