@@ -2,6 +2,7 @@
 
 #include "flow/FlowTypes.h"
 #include "flow/LaunchSystem.h"
+#include "flow/LevelTypes.h"
 #include "hud/cameras/HudCameraTypes.h"
 #include "kit/input/InputTypes.h"
 #include "kit/ui/UiKitTypes.h"
@@ -38,6 +39,7 @@ void RegisterGameTypes() {
     Kavo::Global::RegisterRuntimeTypes(reg);
     Tessel::Utilities::RegisterUtilitiesTypes(reg);
     Tessel::Core::RegisterFlowTypes(reg);
+    Tessel::Core::RegisterLevelTypes(reg);
     Tessel::Utilities::RegisterKitInputTypes(reg);
     Tessel::UI::RegisterKitUiTypes(reg);
     Kavo::Source::Cars::RegisterHudCameraTypes(reg);

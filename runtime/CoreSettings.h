@@ -43,6 +43,11 @@ public:
         };
         float _startOffset = 0;  // the reward of the first level
         std::vector<RewardChunk> _chunks;
+
+        // The reward after `level` won levels (level 0 and below: _startOffset); -1 stands for the
+        // progression database's PassedLevels.
+        // Defined by the game flow (flow/WinReward.cpp); callers link dr_flow.
+        float GetRewardForCurrentLevel(int level) const;
     };
 
     std::string levelScenePrefix = "Level_";

@@ -24,6 +24,7 @@ class CoreSettings;
 // Defined by the game flow (flow/Facades.cpp); callers link dr_flow.
 namespace Tessel::Core {
 class GameStateMachine;
+class SceneLoader;
 }
 namespace Tessel::Databases {
 class GameProgressionDatabase;
@@ -41,6 +42,8 @@ public:
     static Tessel::Core::GameStateMachine* _stateMachine();
     // The scene's progression database (created when missing and allowed).
     static Tessel::Databases::GameProgressionDatabase* _db();
+    // The scene's scene loader (created when missing and allowed).
+    static Tessel::Core::SceneLoader* _sceneLoader();
     // The cached T while alive, else LazySugar::FindLazy<T>() (which may create it).
     template <class T>
     static T* Lazy() {

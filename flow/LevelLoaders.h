@@ -1,0 +1,36 @@
+#pragma once
+// Small scene components around level loading: the boot scene's resume of the last level, the fade-out
+// shown while a level is left, and a money field for designers.
+#include "platform/engine/Component.h"
+#include "platform/engine/SceneObject.h"
+#include "runtime/SmartScript.h"
+
+namespace Tessel::Gameplay {
+
+// In the boot scene: when the scene starts, loads the level scene started last (LastSceneNumber).
+class LastLevelSceneLoader : public Platform::Component {
+public:
+    void Start() override;
+};
+
+}  // namespace Tessel::Gameplay
+
+namespace Tessel {
+
+// Shows _fadeOut, veryFirstNextLevelLoadDelay seconds of unscaled time after the scene's machine
+// enters SceneLoading. A missing object is tolerated.
+class SceneTransitionAnimations : public SmartScript {
+public:
+    Platform::Ref<Platform::SceneObject> _fadeOut;
+
+    // Subscribes to the scene-loading state of the scene's machine.
+    void Start() override;
+};
+
+// A designer's money amount; nothing in the game reads it.
+class GiveMeMoney : public Platform::Component {
+public:
+    float _howMuch = 0.0f;
+};
+
+}  // namespace Tessel
