@@ -1,0 +1,34 @@
+#pragma once
+// The movement contract: the one place the speed the engine decides becomes motion, and the one
+// place that reports the car's speed. Variants: CarSplineMovement and CarPhysicsBodyMovement.
+#include "cars/Car.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Math.h"
+
+namespace Kavo::Source::Cars {
+
+class CarMovement : public Development::Global::Code::Units::N1::Main::Module<Car, CarMovement> {
+public:
+    // Called with the new speed after each change (world units per second); listeners add themselves.
+    Platform::Event<float> OnSpeedChanged;
+    // Top speed of the car, world units per second; read from the car at setup and at race start.
+    float MaxSpeed = 0;
+
+    // Present speed, world units per second. The variants read it from what moves the car.
+    virtual float CurrentSpeed() { return _currentSpeed; }
+    virtual void SetCurrentSpeed(float value) { _currentSpeed = value; }
+    // Makes `speed` the current speed at once (a variant may clamp it).
+    virtual void SetSpeed(float speed) = 0;
+    // Raises the speed by one step of `speedMoment`, capped by the current gear.
+    virtual void SpeedUp(const Platform::Vector3& direction, float speedMoment) = 0;
+    // Lowers the speed by one step of `speedMoment`; a variant keeps a floor of its own.
+    virtual void SpeedDown(const Platform::Vector3& direction, float speedMoment) = 0;
+
+protected:
+    void OnSetup() override;
+
+private:
+    float _currentSpeed = 0;
+};
+
+}  // namespace Kavo::Source::Cars
