@@ -30,8 +30,8 @@ public:
 // A label with an icon; the label object starts inactive so the fields are set before it switches on.
 template <class T>
 struct LabelScene {
+    TrackableValue<T> value;  // outlives the host, whose teardown switches the label off
     TestHost host;
-    TrackableValue<T> value;
     Platform::SceneObject* root = host.CreateObject("Money");
     Platform::SceneObject* iconObject = host.CreateObject("Coin", &root->GetTransform());
     Platform::SceneObject* labelObject = host.CreateObject("Amount", &root->GetTransform());
