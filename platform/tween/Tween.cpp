@@ -1138,6 +1138,15 @@ bool TweenManager::IsTweening(const Object* target, bool alsoCheckIfPlaying) con
     return false;
 }
 
+std::vector<Tween> TweenManager::TweensOf(const Object* target) const {
+    std::vector<Tween> found;
+    if (!target) return found;
+    for (const auto& c : impl_->roots)
+        if (c && c->alive && !c->parent && c->hasTarget && c->target.Get() == target)
+            found.push_back(TweenCore::HandleOf(*c));
+    return found;
+}
+
 int TweenManager::ActiveCount() const {
     int n = 0;
     for (const auto& c : impl_->roots) n += c && c->alive && !c->parent;

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "platform/engine/AnimationCurve.h"  // Required for: custom easing curves
 #include "platform/engine/Engine.h"          // Required for: EngineSystem, Object handles
@@ -249,6 +250,8 @@ public:
     int PlayAll();
     // True when a live tween has this target (and, with alsoCheckIfPlaying, is playing).
     bool IsTweening(const Object* target, bool alsoCheckIfPlaying = false) const;
+    // Live tweens with this target, oldest first (not counting tweens nested in sequences).
+    std::vector<Tween> TweensOf(const Object* target) const;
     // Live tweens, sequences and delayed calls (not counting tweens nested in sequences).
     int ActiveCount() const;
     int PlayingCount() const;
