@@ -1,9 +1,11 @@
 #include "app/GameSetup.h"
 
+#include "flow/FinishScreenTypes.h"
 #include "flow/FlowTypes.h"
 #include "flow/LaunchSystem.h"
 #include "flow/LevelTypes.h"
 #include "hud/cameras/HudCameraTypes.h"
+#include "kit/animations/AnimationTypes.h"
 #include "kit/input/InputTypes.h"
 #include "kit/ui/UiKitTypes.h"
 #include "kit/utilities/UtilitiesTypes.h"
@@ -38,10 +40,12 @@ void RegisterGameTypes() {
     // The game's subsystems, in the order they build on each other.
     Kavo::Global::RegisterRuntimeTypes(reg);
     Tessel::Utilities::RegisterUtilitiesTypes(reg);
+    Tessel::Animations::RegisterAnimationTypes(reg);
     Tessel::Core::RegisterFlowTypes(reg);
     Tessel::Core::RegisterLevelTypes(reg);
     Tessel::Utilities::RegisterKitInputTypes(reg);
     Tessel::UI::RegisterKitUiTypes(reg);
+    Tessel::UI::RegisterFinishScreenTypes(reg);
     Kavo::Source::Cars::RegisterHudCameraTypes(reg);
 }
 
