@@ -22,7 +22,8 @@ enum class PunchMode : std::int32_t { Icon = 0, Label = 1, Both = 2, None = 3 };
 namespace Tessel::UI {
 
 namespace Detail {
-// Starts the house UI punch on `node` and returns its tween.
+// Starts the house UI punch (TweenSettings.UIPunch) on `node` and returns its tween; throws
+// NullReferenceException when the TweenSettings record is missing.
 Platform::Tween PunchUI(Platform::Transform& node);
 // Game time (seconds) a label must have been switched on before a change punches.
 inline constexpr float kPunchGraceSeconds = 0.1f;

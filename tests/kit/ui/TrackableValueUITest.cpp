@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/animations/AnimationTypes.h"
+#include "platform/engine/TypeRegistry.h"
 #include "platform/tween/Tween.h"
 #include "tests/host/TestHost.h"
 
@@ -39,6 +41,8 @@ struct LabelScene {
     ValueLabel<T>* label = nullptr;
 
     explicit LabelScene(T initial = T{}) : value(initial) {
+        // Punches take the house settings from data/resources/TweenSettings.json.
+        Tessel::Animations::RegisterAnimationTypes(Platform::TypeRegistry::Global());
         host.GetEngine().AddSystem<Platform::TweenManager>();
         root->SetActive(false);
         label = root->AddComponent<ValueLabel<T>>();
