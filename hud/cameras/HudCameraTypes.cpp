@@ -2,10 +2,13 @@
 
 #include <limits>
 
+#include "cars/CarTransmission.h"
 #include "hud/cameras/AttachSelfToCameraOnStart.h"
+#include "hud/cameras/CameraPlayerAutoFollow.h"
 #include "hud/cameras/CameraPriorities.h"
 #include "hud/cameras/CameraShake.h"
 #include "hud/cameras/CameraZoom.h"
+#include "hud/cameras/ShakeCameraOnGearSwitchedUp.h"
 #include "hud/cameras/VirtualCameras.h"
 #include "platform/engine/TypeRegistry.h"
 
@@ -40,6 +43,9 @@ void RegisterHudCameraTypes(Platform::TypeRegistry& reg) {
         .Field("_priority", &SetCameraPriorityAfter::_priority)
         .Field("_after", &SetCameraPriorityAfter::_after)
         .Range(0, kMax);
+    reg.Component<CameraPlayerAutoFollow>("CameraPlayerAutoFollow")
+        .Field("_follow", &CameraPlayerAutoFollow::_follow)
+        .Field("_lookAt", &CameraPlayerAutoFollow::_lookAt);
 
     reg.Enum<AnimatedZoomHub::UpdateType>("AnimatedZoomHub.UpdateType")
         .Value("PerFrame", AnimatedZoomHub::UpdateType::PerFrame)
@@ -81,6 +87,9 @@ void RegisterHudCameraTypes(Platform::TypeRegistry& reg) {
         .Base<CameraShaker>()
         .Field("_winShake", &GameplayCameraShaker::_winShake)
         .Field("_loseShake", &GameplayCameraShaker::_loseShake);
+    reg.Component<ShakeCameraOnGearSwitchedUp>("ShakeCameraOnGearSwitchedUp")
+        .Field("carTransmission", &ShakeCameraOnGearSwitchedUp::carTransmission)
+        .Field("shakeProfile", &ShakeCameraOnGearSwitchedUp::shakeProfile);
 
     reg.Component<AttachSelfToCameraOnStart>("AttachSelfToCameraOnStart")
         .Field("_isZeroLocalPosition", &AttachSelfToCameraOnStart::_isZeroLocalPosition)

@@ -8,8 +8,8 @@ class TypeRegistry;
 
 namespace Kavo::Source::Cars {
 
-// Registers every race-camera type; call once per executable, after the flow's and the virtual
-// cameras' registration (their types are bases and field types here).
+// Registers every race-camera type; call once per executable, after the flow's, the cars' and the
+// virtual cameras' registration (their types are bases and field types here).
 void RegisterHudCameraTypes(Platform::TypeRegistry& registry);
 
 }  // namespace Kavo::Source::Cars

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "cars/CarTypes.h"
 #include "flow/FlowTypes.h"
 #include "hud/cameras/CameraPriorities.h"
 #include "hud/cameras/CameraShake.h"
@@ -13,9 +14,13 @@
 #include "platform/data/Data.h"
 #include "platform/data/Resources.h"
 #include "platform/engine/TypeRegistry.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
+#include "platform/spline/Spline.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/UI.h"
 #include "platform/vcam/VirtualCamera.h"
+#include "progression/ProgressionTypes.h"
 #include "runtime/Refs.h"
 #include "runtime/RuntimeTypes.h"
 #include "tests/host/TestHost.h"
@@ -27,11 +32,16 @@ using Tessel::Cameras::ShakeProfile;
 
 void RegisterAll() {
     Platform::TypeRegistry& reg = Platform::TypeRegistry::Global();
+    Platform::RegisterPhysicsTypes(reg);
+    Platform::RegisterSplineTypes(reg);
+    Platform::RegisterUiTypes(reg);
     Platform::RegisterTweenTypes(reg);
     Platform::RegisterCameraTypes(reg);
     Platform::RegisterVirtualCameraTypes(reg);
     Kavo::Global::RegisterRuntimeTypes(reg);
     Tessel::Core::RegisterFlowTypes(reg);
+    Kavo::Source::Cars::RegisterCarTypes(reg);
+    Kavo::Source::Cars::RegisterProgressionTypes(reg);
     Kavo::Source::Cars::RegisterHudCameraTypes(reg);
 }
 
@@ -46,8 +56,9 @@ protected:
 
 TEST_F(HudCameraTypes, EveryTypeIsRegisteredWithItsBase) {
     const Platform::TypeRegistry& reg = Platform::TypeRegistry::Global();
-    for (const char* name : {"VirtualCameras", "FinishVCam", "CarFinishTag", "SetCameraPriorityAfter", "AnimatedZoomHub",
-                             "CameraDistanceAnimation", "CameraShaker", "AttachSelfToCameraOnStart", "ShakeProfile"})
+    for (const char* name : {"VirtualCameras", "FinishVCam", "CarFinishTag", "SetCameraPriorityAfter",
+                             "CameraPlayerAutoFollow", "AnimatedZoomHub", "CameraDistanceAnimation", "CameraShaker",
+                             "ShakeCameraOnGearSwitchedUp", "AttachSelfToCameraOnStart", "ShakeProfile"})
         EXPECT_NE(reg.FindType(name), nullptr) << name;
     EXPECT_TRUE(reg.IsA("SetCameraPriorityOnGameRun", "GameStateMachineUser"));
     EXPECT_TRUE(reg.IsA("SetCameraPriorityOnGameWin", "GameStateMachineUser"));
