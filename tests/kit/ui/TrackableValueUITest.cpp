@@ -42,6 +42,7 @@ struct LabelScene {
 
     explicit LabelScene(T initial = T{}) : value(initial) {
         // Punches take the house settings from data/resources/TweenSettings.json.
+        Platform::RegisterTweenTypes(Platform::TypeRegistry::Global());
         Tessel::Animations::RegisterAnimationTypes(Platform::TypeRegistry::Global());
         host.GetEngine().AddSystem<Platform::TweenManager>();
         root->SetActive(false);
