@@ -49,15 +49,19 @@ void Analytics::Start() {
         CompletedLevelsCount.SetValue(0);
         return;
     }
-    Platform::AnalyticsServices::LevelEvents().RaiseLevelStartEvent(LevelId(LevelNumber()), true, "", GameType);
+    _levelId = LevelId(LevelNumber());
+    Platform::AnalyticsServices::LevelEvents().RaiseLevelStartEvent(_levelId, true, "", GameType);
 }
 
 void Analytics::OnGameFinish() {
     Core::GameStateMachine* machine = StateMachine();
     const bool won = machine && machine->Was<Core::WinState>();
     const int playTime = PlayTime(Platform::Time::TimeSeconds(), _timeSinceStart);
+    // Whether the database counted the win before this hook ran depends on binding order; the start
+    // event's id names the level that was played either way.
+    const std::string levelId = _levelId.empty() ? LevelId(LevelNumber()) : _levelId;
     Platform::AnalyticsServices::LevelEvents().RaiseLevelFinishedEvent(
-        LevelId(LevelNumber()), won ? LevelFinishedResult::win : LevelFinishedResult::lose, playTime, "", "", GameType);
+        levelId, won ? LevelFinishedResult::win : LevelFinishedResult::lose, playTime, "", "", GameType);
 }
 
 void Analytics::OnDestroy() { Platform::AnalyticsServices::Attribution().ForgetListener(this); }

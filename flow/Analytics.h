@@ -25,6 +25,8 @@ public:
     Databases::DataContainer<int> CompletedLevelsCount{CompletedLevelsCountKey, 0};
     // Game time (seconds since the application started) at which this component started.
     float _timeSinceStart = 0.0f;
+    // The level id of this scene's start event; the finish event repeats it.
+    std::string _levelId;
 
     // The scene's Level number; -1 without a Level.
     int SceneNumber() const;
@@ -39,7 +41,8 @@ public:
     // Starts the attribution service; in the boot scene resets CompletedLevelsCount, in a level scene
     // sends the level start event.
     void Start() override;
-    // A win or a loss: sends the level finished event with the rounded play time.
+    // A win or a loss: sends the level finished event with the start event's level id (a win may already
+    // have been counted by then) and the rounded play time.
     void OnGameFinish() override;
     void OnDestroy() override;
 

@@ -193,12 +193,15 @@ TEST_F(AnalyticsFlow, ALostLevelReportsLoseWithTheLevelNumberUnchanged) {
     EXPECT_EQ(log_.events[1].gameType, "action");
 }
 
-TEST_F(AnalyticsFlow, AWonLevelReportsWin) {
+TEST_F(AnalyticsFlow, AWonLevelReportsWinWithTheLevelIdOfItsStartEvent) {
+    SaveStore::Save<int>("PassedLevels", 6);
     game_.Begin(3);
     game_.Machine()->Push<Tessel::Core::RunningState>();
     game_.Machine()->Push<Tessel::Core::WinState>();
+    ASSERT_EQ(SaveStore::Load<int>("PassedLevels", 0), 7) << "the database, bound first, counted the win";
     ASSERT_EQ(log_.events.size(), 2u);
     EXPECT_EQ(log_.events[1].result, LevelFinishedResult::win);
+    EXPECT_EQ(log_.events[1].level_id, "level_7");
 }
 
 TEST_F(AnalyticsFlow, EveryAcceptedOutcomeSendsAFinishEventAndLeavingUnfinishedSendsNone) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Random.h"
 #include "platform/save/SaveStore.h"
 #include "tests/flow/LevelTestSupport.h"
 
@@ -54,6 +55,31 @@ INSTANTIATE_TEST_SUITE_P(
                       RewardCase{"ChunkStartingLaterAddsFromItsLevel", 50, {{7, 3}}, 4, 64},
                       RewardCase{"NegativeIncreasesLowerTheReward", 100, {{-10, 1}}, 3, 70}),
     [](const ::testing::TestParamInfo<RewardCase>& param) { return param.param.name; });
+
+// The rule as written: for each won level, walk every chunk and keep the last one that matches.
+float WalkEveryChunk(const Reward& rule, int level) {
+    float reward = rule._startOffset;
+    for (int i = 1; i <= level; ++i) {
+        int increase = 0;
+        for (const Chunk& chunk : rule._chunks)
+            if (i >= chunk.fromLevelNumber) increase = chunk.rewardIncrease;
+        reward += static_cast<float>(increase);
+    }
+    return reward;
+}
+
+TEST(WinReward, AgreesWithAWalkOverEveryChunkForRandomChunkLists) {
+    Platform::Random::InitState(2024);
+    for (int round = 0; round < 300; ++round) {
+        Reward rule;
+        rule._startOffset = static_cast<float>(Platform::Random::Range(0, 500));
+        const int chunks = Platform::Random::Range(0, 8);
+        // Thresholds repeat, run backwards and go below 1 on purpose.
+        for (int c = 0; c < chunks; ++c) rule._chunks.push_back({Platform::Random::Range(-20, 60), Platform::Random::Range(-3, 40)});
+        const int level = Platform::Random::Range(0, 80);
+        ASSERT_EQ(rule.GetRewardForCurrentLevel(level), WalkEveryChunk(rule, level)) << "round " << round;
+    }
+}
 
 class RewardOfTheCurrentLevel : public ::testing::Test {
 protected:
