@@ -1,0 +1,1 @@
+dr_bench(bench_kit_animations SOURCES KitAnimationsBench.cpp LIBS dr_kit_animations)
