@@ -21,13 +21,23 @@ function(dr_library target)
   dr_setup_target(${target})
 endfunction()
 
-# A GoogleTest executable; each TEST becomes a CTest case.
+# Environment of tests that open GL contexts. Mesa's drivers are loaded and unloaded at run time and
+# leave allocations LeakSanitizer cannot attribute (their module is gone by the report); leaks are
+# still checked in every other test.
+set(DR_GL_TEST_ENV "ASAN_OPTIONS=set:detect_leaks=0:abort_on_error=1")
+
+# A GoogleTest executable; each TEST becomes a CTest case. GL: the tests open GL contexts.
 function(dr_test target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GL" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} dr_testhost GTest::gtest GTest::gmock GTest::gtest_main)
   dr_setup_target(${target})
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "DR_DATA_DIR=${DR_DATA_DIR}")
+  if(ARG_GL)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "DR_DATA_DIR=${DR_DATA_DIR}"
+                         ENVIRONMENT_MODIFICATION "${DR_GL_TEST_ENV}")
+  else()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "DR_DATA_DIR=${DR_DATA_DIR}")
+  endif()
 endfunction()
 
 function(dr_bench target)

@@ -128,13 +128,22 @@ TEST(WindowHost, ScreenshotToAnUnwritablePathFailsNamingIt) {
 namespace {
 
 // Plays the window system's part from inside the game loop: pushes SDL events a frame or two apart.
-class EventScript : public Component {
-public:
+// What the script saw; kept outside the component, which is gone once closing the window quits.
+struct ScriptSeen {
     long mouseDownFrame = -1;
     Vector2 mouseDownAt{0, 0};
     bool rightButtonSeen = false;
     bool keySeen = false;
+};
+
+class EventScript : public Component {
+public:
+    ScriptSeen* seen = nullptr;
     void Update() override {
+        long& mouseDownFrame = seen->mouseDownFrame;
+        Vector2& mouseDownAt = seen->mouseDownAt;
+        bool& rightButtonSeen = seen->rightButtonSeen;
+        bool& keySeen = seen->keySeen;
         long f = Time::FrameCount();
         if (f == 3) {
             SDL_Event e{};
@@ -175,18 +184,20 @@ TEST(WindowHost, WindowFeedsMouseAndKeysIgnoresTouchMadeMouseAndClosingQuits) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "needs a display (try xvfb-run)";
     Testing::TestHost host;
     BuildScene(host);
+    ScriptSeen seen;
     auto* script = host.CreateObject("Script")->AddComponent<EventScript>();
+    script->seen = &seen;
     script->GetSceneObject()->AddComponent<QuitProbe>();
     QuitProbe::quits = 0;
     HostOptions options;
     options.audio = false;
     options.frames = 600;  // a safety net: the script closes the window long before
     EXPECT_EQ(RunWindowed(host.GetEngine(), options), 0);
-    EXPECT_GT(script->mouseDownFrame, 3);
-    EXPECT_EQ(script->mouseDownAt.x, 100.0f);
-    EXPECT_EQ(script->mouseDownAt.y, static_cast<float>(host.GetEngine().GetInput().ScreenHeight() - 300));
-    EXPECT_FALSE(script->rightButtonSeen);
-    EXPECT_TRUE(script->keySeen);
+    EXPECT_GT(seen.mouseDownFrame, 3);
+    EXPECT_EQ(seen.mouseDownAt.x, 100.0f);
+    EXPECT_EQ(seen.mouseDownAt.y, static_cast<float>(host.GetEngine().GetInput().ScreenHeight() - 300));
+    EXPECT_FALSE(seen.rightButtonSeen);
+    EXPECT_TRUE(seen.keySeen);
     EXPECT_EQ(QuitProbe::quits, 1);
     EXPECT_LT(host.GetEngine().GetTime().frameCount, 600);
 }
