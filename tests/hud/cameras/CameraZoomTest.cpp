@@ -78,6 +78,15 @@ TEST_F(ZoomScene, TheCameraDistanceFollowsTheCarrierAfterEachCopy) {
     EXPECT_FLOAT_EQ(hub->Zoom(), 7.5f);
 }
 
+TEST_F(ZoomScene, WritingTheZoomMovesTheCameraUntilTheNextCopyFromTheCarrier) {
+    host.Step();
+    hub->SetZoom(3.0f);
+    EXPECT_FLOAT_EQ(body->cameraDistance, 3.0f);
+    EXPECT_FLOAT_EQ(hub->Zoom(), 3.0f);
+    host.Step();
+    EXPECT_FLOAT_EQ(body->cameraDistance, 10.0f) << "the carrier holds the zoom";
+}
+
 TEST_F(ZoomScene, OverlappingRelativeZoomsAddUpInsteadOfFighting) {
     hub->_updateType = AnimatedZoomHub::UpdateType::AfterFrame;
     host.Step();

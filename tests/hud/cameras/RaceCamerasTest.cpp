@@ -1,4 +1,4 @@
-// The race cameras around real cars from their data templates: the camera picks the player's car,
+// The race cameras around real cars: the camera picks the player's car,
 // the player's shifts zoom and gear changes shake, the opponent's shifts only shake their own rig.
 #include <gtest/gtest.h>
 
@@ -56,23 +56,26 @@ void RegisterTypes() {
     Kavo::Source::Cars::RegisterHudCameraTypes(reg);
 }
 
-// The level's services, two lanes, the shift-message root, both cars, and the camera rig.
+// A car as the race needs it here: the entity with its configuration, engine, transmission and a
+// body movement, set up by its installer. Built inline so the test names only the car types.
+std::string CarObject(const char* name, const char* type, const char* config, float x) {
+    return std::string(R"(
+  {"name": ")") + name + R"(", "id": ")" + name + R"(", "position": [)" + std::to_string(x) + R"(, 0, 0],
+   "components": [
+    {"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
+    {"type": ")" + type + R"(", "fields": {"carConfig": ")" + config + R"("}},
+    {"type": "CarEngine"}, {"type": "CarTransmission"}, {"type": "CarPhysicsBodyMovement"},
+    {"type": "ZellCacheInstallMachine"}]})";
+}
+
+// The level's services, both cars and the camera rig.
 std::string Level(const std::string& rigExtras = "") {
     return R"({"objects": [
   {"name": "Systems", "components": [
     {"type": "ZellCacheEntry"}, {"type": "GameStartup"},
-    {"type": "GameStateMachine", "fields": {"_startState": "Awaiting"}}, {"type": "GameStateEvents"}]},
-  {"name": "PlayerLane", "components": [
-    {"type": "SplinePath", "fields": {"points": [[0, 0, 0], [0, 0, 500], [0, 0, 1000]]}},
-    {"type": "PlayerCarSplineComputer"}]},
-  {"name": "EnemyLane", "position": [4, 0, 0], "components": [
-    {"type": "SplinePath", "fields": {"points": [[0, 0, 0], [0, 0, 500], [0, 0, 1000]]}},
-    {"type": "EnemyCarSplineComputer"}]},
-  {"name": "Hud", "components": [
-    {"type": "Canvas"}, {"type": "RectTransform", "id": "hudRect"},
-    {"type": "UiMessagesRoot", "fields": {"root": "hudRect"}}]},
-  {"template": "PlayerCar", "id": "player"},
-  {"template": "EnemyCar", "id": "enemy"},
+    {"type": "GameStateMachine", "fields": {"_startState": "Awaiting"}}, {"type": "GameStateEvents"}]},)" +
+           CarObject("player", "PlayerCar", "Cars/Starter", 0) + "," + CarObject("enemy", "EnemyCar", "Cars/Rival", 4) +
+           R"(,
   {"name": "Main Camera", "tag": "MainCamera", "components": [
     {"type": "Camera"}, {"type": "CameraBrain", "fields": {"defaultBlend": 0}}]},
   {"name": "Start VCam", "position": [0, 10, -20], "components": [{"type": "VirtualCamera", "fields": {"priority": 10}}]},
@@ -176,6 +179,19 @@ TEST_F(RaceCameras, ThePlayersShiftZoomsOutAndBackToTheStartDistance) {
         peak = std::max(peak, body->cameraDistance);
     }
     EXPECT_NEAR(peak, start + 2.0f, 0.07f);
+    EXPECT_NEAR(body->cameraDistance, start, 1e-4f);
+}
+
+TEST_F(RaceCameras, APlayersShiftDownZoomsToo) {
+    Build();
+    Machine().Push<Tessel::Core::RunningState>();
+    host.Step();
+    const float start = body->cameraDistance;
+    Player()->Transmission()->SetCurrentGear(3);
+    Player()->Transmission()->TrySwitchDownGear();
+    host.StepSeconds(0.3f);
+    EXPECT_GT(body->cameraDistance, start + 1.8f);
+    host.StepSeconds(0.4f);
     EXPECT_NEAR(body->cameraDistance, start, 1e-4f);
 }
 
