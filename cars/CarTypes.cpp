@@ -125,7 +125,7 @@ void RegisterCarTypes(Platform::TypeRegistry& reg) {
 
     // Modules. Their run-time state is not data.
     ModuleType<CarAdditionalParameters>(reg, "CarAdditionalParameters");
-    ModuleType<CarEngine>(reg, "CarEngine").Field("rpmToSet", &CarEngine::rpmToSet).Range(0, 100000).Method("SetRpm", &CarEngine::SetRpm);
+    ModuleType<CarEngine>(reg, "CarEngine").Field("rpmToSet", &CarEngine::rpmToSet).Method("SetRpm", &CarEngine::SetRpm);
     ModuleType<CarTransmission>(reg, "CarTransmission");
     ModuleType<CarTurbo>(reg, "CarTurbo");
     ModuleType<CarAutoRun>(reg, "CarAutoRun");
