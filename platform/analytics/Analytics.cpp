@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -72,7 +74,10 @@ bool IsToken(const std::string& key) {
 
 std::optional<std::string> Accept(std::string value, const std::string& source) {
     if (IsToken(value)) return value;
+    // Once per source and value (the key is read at every scene start); only a hash of the value is kept.
     // The value itself stays out of the log: a mistyped key is still mostly a key.
+    static std::set<std::pair<std::string, std::size_t>> warned;
+    if (!warned.insert({source, std::hash<std::string>{}(value)}).second) return std::nullopt;
     Log::Warning("The attribution developer key from {0} is not a {1}-character token (it has {2} characters); it is not used",
                  source, AttributionSettings::kKeyLength, value.size());
     return std::nullopt;

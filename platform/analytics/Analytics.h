@@ -142,7 +142,8 @@ public:
     // The developer key: the environment variable, else the first attribution.key found in the save
     // directory (the current save database's folder, or the default one) and then the config directory
     // ($XDG_CONFIG_HOME/dragrace or ~/.config/dragrace). Surrounding whitespace is dropped. A value that is
-    // not a 21-character token is refused with a warning naming its source and length (never the value).
+    // not a 21-character token is refused with a warning (once per source and value) naming its source and length,
+    // never the value.
     // nullopt when no usable key is found; the caller's service says so.
     static std::optional<std::string> DeveloperKey();
     // The places DeveloperKey looks, in order, for messages ("environment variable ...", file paths).

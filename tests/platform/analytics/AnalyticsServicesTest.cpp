@@ -259,7 +259,9 @@ TEST_F(DeveloperKey, AValueThatIsNotATokenIsRefusedNamingItsSourceButNotItsValue
     ScopedEnv key(AttributionSettings::kEnvironmentVariable, wrong.c_str());
     LogCapture logs;
     EXPECT_FALSE(AttributionSettings::DeveloperKey().has_value());
-    EXPECT_EQ(logs.Count(LogLevel::Warning, "environment variable DR_ATTRIBUTION_DEV_KEY is not a 21-character token"), 1);
+    EXPECT_FALSE(AttributionSettings::DeveloperKey().has_value()) << "read again at the next scene";
+    EXPECT_EQ(logs.Count(LogLevel::Warning, "environment variable DR_ATTRIBUTION_DEV_KEY is not a 21-character token"), 1)
+        << "said once";
     for (const auto& entry : logs.Entries()) EXPECT_EQ(entry.message.find(wrong), std::string::npos);
 }
 
