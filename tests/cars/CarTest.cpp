@@ -285,3 +285,28 @@ TEST(Car, AMissingGameplaySettingsRecordFallsBackToDefaultsWithOneError) {
 
 }  // namespace
 }  // namespace CarTests
+
+namespace CarTests {
+namespace {
+
+TEST(CarTypes, RegistrationLeavesNoMistakesAndNamesEveryCarType) {
+    RegisterTypes();
+    const Platform::TypeRegistry& reg = Platform::TypeRegistry::Global();
+    for (const std::string& problem : reg.Check()) ADD_FAILURE() << problem;
+    for (const char* name : {"Car", "PlayerCar", "EnemyCar", "CarAdditionalParameters", "CarEngine", "CarTransmission",
+                             "CarTurbo", "CarAutoRun", "CarTransmissionMessages", "CarMovement", "CarSplineMovement",
+                             "CarPhysicsBodyMovement", "UiMessage", "UiMessagesRoot", "CarSplineCase",
+                             "PlayerCarSplineComputer", "EnemyCarSplineComputer", "PlayerSplineInstaller",
+                             "EnemySplineInstaller", "CarConfig", "GameplaySettings", "CarEngineBase",
+                             "CarTransmissionBase", "CarSpeedometerColors", "CarMaxValues", "CarTurboValues",
+                             "FakeSuspension", "CarUpgradePreset", "CarLeague", "CarLeagues", "CarLeagueLevelUp"})
+        EXPECT_NE(reg.FindType(name), nullptr) << name;
+    EXPECT_NE(reg.FindEnum("CarParameter"), nullptr);
+    EXPECT_NE(reg.FindEnum("MovementType"), nullptr);
+    EXPECT_NE(reg.FindEnum("MathEffect"), nullptr);
+    EXPECT_TRUE(reg.FindType("CarConfig")->FindField("transmissionDelay").field->hidden);
+    EXPECT_FALSE(reg.FindType("CarConfig")->FindField("carCost").field->hasRange);
+}
+
+}  // namespace
+}  // namespace CarTests
