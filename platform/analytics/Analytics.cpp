@@ -78,7 +78,7 @@ std::optional<std::string> Accept(std::string value, const std::string& source) 
     // The value itself stays out of the log: a mistyped key is still mostly a key.
     static std::set<std::pair<std::string, std::size_t>> warned;
     if (!warned.insert({source, std::hash<std::string>{}(value)}).second) return std::nullopt;
-    Log::Warning("The attribution developer key from {0} is not a {1}-character token (it has {2} characters); it is not used",
+    Log::Warning("The attribution developer key from {0} is not a {1}-character token without spaces or control characters (it has {2} characters); it is not used",
                  source, AttributionSettings::kKeyLength, value.size());
     return std::nullopt;
 }
