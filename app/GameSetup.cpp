@@ -1,6 +1,8 @@
 #include "app/GameSetup.h"
 
 #include "flow/FinishScreenTypes.h"
+#include "cars/CarTypes.h"
+#include "cars/RaceTypes.h"
 #include "flow/FlowTypes.h"
 #include "flow/LaunchSystem.h"
 #include "flow/LevelTypes.h"
@@ -19,6 +21,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/UI.h"
 #include "platform/vcam/VirtualCamera.h"
+#include "progression/ProgressionTypes.h"
 #include "runtime/RuntimeTypes.h"
 
 namespace App {
@@ -46,6 +49,9 @@ void RegisterGameTypes() {
     Tessel::Utilities::RegisterKitInputTypes(reg);
     Tessel::UI::RegisterKitUiTypes(reg);
     Tessel::UI::RegisterFinishScreenTypes(reg);
+    Kavo::Source::Cars::RegisterCarTypes(reg);
+    Kavo::Source::Cars::RegisterProgressionTypes(reg);
+    Kavo::Source::Cars::RegisterRaceTypes(reg);
     Kavo::Source::Cars::RegisterHudCameraTypes(reg);
 }
 

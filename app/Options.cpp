@@ -20,6 +20,10 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     app.add_option("--screenshot", o.screenshot, "Write frame --at-frame as a PNG to FILE and exit");
     app.add_option("--at-frame", o.atFrame, "Frame of the screenshot (1 is the first; default 1)")
         ->check(CLI::PositiveNumber);
+    app.add_option("--autoplay", o.autoplay, "Play by itself: perfect, good, bad, none or random shifting")
+        ->check(CLI::IsMember({"perfect", "good", "bad", "none", "random"}));
+    app.add_option("--level", o.level, "Start in Level_N instead of the boot scene")->check(CLI::PositiveNumber);
+    app.add_option("--report", o.report, "Print a report of each finished race: json")->check(CLI::IsMember({"json"}));
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

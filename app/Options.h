@@ -15,7 +15,9 @@ struct Options {
     int fps = 75;
     std::string saveDir;
     std::string dataDir;
-    std::string autoplay;
+    std::string autoplay;  // "", or a style: perfect, good, bad, none, random
+    int level = 0;         // 0: the boot scene; N: straight into Level_N
+    std::string report;    // "", or "json": one line per finished race
     bool fullscreen = false;
     std::string screenshot;
     long atFrame = -1;

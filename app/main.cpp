@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <random>
 
+#include "app/Autoplay.h"
 #include "app/GameSetup.h"
 #include "app/Options.h"
 #include "platform/data/Data.h"
@@ -35,10 +36,21 @@ int main(int argc, char** argv) {
     host.screenshotPath = opt.screenshot;
     host.screenshotFrame = opt.atFrame;
     // Headless without a game to end it: a short run so the report comes back.
-    host.frames = opt.frames > 0 ? opt.frames : (opt.headless && opt.screenshot.empty() ? 600 : -1);
+    // With an autoplayer the run ends after the race; the cap only guards against a race that never ends.
+    const long headlessFrames = opt.autoplay.empty() ? 600 : 75L * 120;
+    host.frames = opt.frames > 0 ? opt.frames : (opt.headless && opt.screenshot.empty() ? headlessFrames : -1);
     if (!opt.dataDir.empty()) Platform::Data::SetDirectory(opt.dataDir);
     host.dataDir = Platform::Data::Directory();
     Platform::InstallPlatformSystems(engine, host);
+    if (!opt.autoplay.empty()) {
+        auto* autoplay = engine.AddSystem<App::Autoplay>(*App::ParseAutoplayStyle(opt.autoplay), seed);
+        autoplay->quitAfterRace = opt.headless && opt.screenshot.empty();
+        if (opt.report == "json")
+            autoplay->onReport = [](const App::RaceReport& report) {
+                std::printf("%s\n", App::ReportToJson(report).c_str());
+                std::fflush(stdout);
+            };
+    }
 
     // Scenes come from the build list of the data directory; without one the game runs an empty scene.
     if (std::filesystem::exists(Platform::Data::Directory() + "/build.json")) {
@@ -48,12 +60,20 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "dragrace: %s\n", e.what());
             return 1;
         }
-        if (!engine.LoadSceneNow(0)) return 1;
+        int first = 0;
+        if (opt.level > 0) {
+            first = engine.BuildIndexOf("Level_" + std::to_string(opt.level));
+            if (first < 0) {
+                std::fprintf(stderr, "dragrace: --level %d: no scene Level_%d in the build list\n", opt.level, opt.level);
+                return 2;
+            }
+        }
+        if (!engine.LoadSceneNow(first)) return 1;
     }
 
     int code = Platform::RunHost(engine, host);
     Platform::CloseSaveDatabase();
-    if (opt.headless && code == 0)
+    if (opt.headless && code == 0 && opt.report.empty())
         std::printf("{\"frames\": %ld, \"gameTime\": %.3f, \"seed\": %u}\n", engine.GetTime().frameCount,
                     engine.GetTime().time, seed);
     return code;

@@ -1,0 +1,219 @@
+#include "app/Autoplay.h"
+
+#include <cstdio>
+
+#include "cars/Car.h"
+#include "cars/CarEngine.h"
+#include "cars/CarTransmission.h"
+#include "cars/PlayerControls.h"
+#include "flow/GameProgressionDatabase.h"
+#include "flow/GameStateMachine.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/input/Input.h"
+#include "platform/ui/UI.h"
+
+namespace App {
+
+using Kavo::Source::Cars::CarEngine;
+using Kavo::Source::Cars::CarTransmission;
+using Kavo::Source::Cars::PlayerCar;
+
+std::optional<AutoplayStyle> ParseAutoplayStyle(std::string_view name) {
+    if (name == "none") return AutoplayStyle::None;
+    if (name == "perfect") return AutoplayStyle::Perfect;
+    if (name == "good") return AutoplayStyle::Good;
+    if (name == "bad") return AutoplayStyle::Bad;
+    if (name == "random") return AutoplayStyle::Random;
+    return std::nullopt;
+}
+
+namespace {
+std::string Number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3f", v);
+    return buf;
+}
+
+std::string Quoted(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// "Level_12" gives 12; other names give 0.
+int LevelOfScene(const std::string& name) {
+    const std::string prefix = "Level_";
+    if (name.rfind(prefix, 0) != 0) return 0;
+    try {
+        return std::stoi(name.substr(prefix.size()));
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+}  // namespace
+
+std::string ReportToJson(const RaceReport& r) {
+    std::string s = "{\"scene\": " + Quoted(r.scene) + ", \"level\": " + std::to_string(r.level) +
+                    ", \"result\": " + (r.won ? "\"win\"" : "\"lose\"") + ", \"raceTime\": " + Number(r.raceTime) +
+                    ", \"shifts\": [";
+    for (std::size_t i = 0; i < r.shifts.size(); ++i) {
+        const ShiftRecord& sh = r.shifts[i];
+        if (i) s += ", ";
+        s += "{\"time\": " + Number(sh.time) + ", \"gear\": " + std::to_string(sh.gear) + ", \"rpm\": " +
+             Number(sh.rpm) + ", \"grade\": " + Quoted(sh.grade) + "}";
+    }
+    s += "], \"turbos\": " + std::to_string(r.turbos) + ", \"money\": " + Number(r.money) +
+         ", \"passedLevels\": " + std::to_string(r.passedLevels) + "}";
+    return s;
+}
+
+Autoplay::Autoplay(AutoplayStyle style, std::uint32_t seed) : style_(style), random_(seed) {}
+
+void Autoplay::OnSceneLoaded(Platform::Scene&) {
+    attached_ = false;
+    framesInScene_ = 0;
+    tapStage_ = 0;
+    keyDown_ = false;
+    running_ = false;
+    thresholdGear_ = 0;
+    current_.reset();
+    framesSinceResult_ = -1;
+}
+
+void Autoplay::Attach() {
+    attached_ = true;
+    Platform::Engine* engine = Platform::Engine::Current();
+    PlayerCar* car = PlayerCar::Instance();
+    auto* machine = Platform::FindObjectOfType<Tessel::Core::GameStateMachine>();
+    if (!car || !machine) return;
+    current_.emplace();
+    current_->scene = engine->ActiveScene() ? engine->ActiveScene()->Name() : std::string();
+    current_->level = LevelOfScene(current_->scene);
+
+    machine->On<Tessel::Core::RunningState>(
+        [this] {
+            if (running_ || !current_) return;
+            running_ = true;
+            startTime_ = static_cast<float>(Platform::Engine::Current()->GetTime().time);
+        });
+    auto finish = [this](bool won) {
+        if (!current_ || framesSinceResult_ >= 0) return;
+        current_->won = won;
+        current_->raceTime = static_cast<float>(Platform::Engine::Current()->GetTime().time) - startTime_;
+        framesSinceResult_ = 0;
+    };
+    machine->On<Tessel::Core::WinState>([finish] { finish(true); });
+    machine->On<Tessel::Core::LoseState>([finish] { finish(false); });
+
+    if (CarTransmission* transmission = car->Transmission()) {
+        transmission->OnPerfectSwitch.Subscribe([this] { pendingGrade_ = "perfect"; }, this);
+        transmission->OnGoodSwitch.Subscribe([this] { pendingGrade_ = "good"; }, this);
+        transmission->OnBadSwitch.Subscribe([this] { pendingGrade_ = "bad"; }, this);
+        Platform::Ref<PlayerCar> carRef(car);
+        transmission->OnGearSwitchedUp.Subscribe(
+            [this, carRef](int gear) {
+                PlayerCar* c = carRef.Get();
+                if (!current_ || !c || framesSinceResult_ >= 0) return;
+                ShiftRecord rec;
+                rec.time = static_cast<float>(Platform::Engine::Current()->GetTime().time) - startTime_;
+                rec.gear = gear;
+                rec.rpm = c->Engine() ? c->Engine()->CurrentRevolutions() : 0.0f;
+                rec.grade = pendingGrade_;
+                current_->shifts.push_back(rec);
+            },
+            this);
+    }
+    if (CarEngine* carEngine = car->Engine())
+        carEngine->OnTurboStarted.Subscribe(
+            [this] {
+                if (current_ && framesSinceResult_ < 0) ++current_->turbos;
+            },
+            this);
+}
+
+void Autoplay::QueueTap() {
+    auto* start = Platform::FindObjectOfType<Kavo::Source::Cars::PushRunningStateOnTap>();
+    if (!start || !start->GetSceneObject()->ActiveInHierarchy()) return;
+    auto* rect = start->GetComponent<Platform::RectTransform>();
+    if (!rect) return;
+    const Platform::Rect r = rect->ScreenRect();
+    const Platform::Vector2 centre(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+    auto& input = Platform::Engine::Current()->GetInput();
+    if (tapStage_ == 0) {
+        input.QueueMouseButton(0, true, centre);
+        tapStage_ = 1;
+    } else {
+        input.QueueMouseButton(0, false, centre);
+        tapStage_ = 2;
+    }
+}
+
+float Autoplay::NextThreshold() {
+    switch (style_) {
+        case AutoplayStyle::Perfect: return kPerfectRpm;
+        case AutoplayStyle::Good: return kGoodRpm;
+        case AutoplayStyle::Bad: return kBadRpm;
+        case AutoplayStyle::Random: {
+            std::uniform_real_distribution<float> d(kRandomRpmMin, kRandomRpmMax);
+            return d(random_);
+        }
+        case AutoplayStyle::None: break;
+    }
+    return 1e9f;
+}
+
+void Autoplay::OnInput() {
+    Platform::Engine* engine = Platform::Engine::Current();
+    if (!engine) return;
+    ++framesInScene_;
+    if (!attached_) Attach();
+    if (!current_) return;
+
+    if (framesSinceResult_ >= 0) {
+        if (keyDown_) {
+            engine->GetInput().QueueKey(Platform::KeyCode::U, false);
+            keyDown_ = false;
+        }
+        if (++framesSinceResult_ == kReportDelayFrames) {
+            if (auto* db = Platform::FindObjectOfType<Tessel::Databases::GameProgressionDatabase>()) {
+                current_->money = db->Money.Value();
+                current_->passedLevels = db->PassedLevels.Value();
+            }
+            reports_.push_back(*current_);
+            if (onReport) onReport(reports_.back());
+            if (quitAfterRace) engine->RequestQuit();
+        }
+        return;
+    }
+
+    if (!running_) {
+        if (framesInScene_ >= kTapDelayFrames && tapStage_ < 2) QueueTap();
+        return;
+    }
+
+    // The key goes down on one frame and up on the next, as a quick press.
+    if (keyDown_) {
+        engine->GetInput().QueueKey(Platform::KeyCode::U, false);
+        keyDown_ = false;
+        return;
+    }
+    PlayerCar* car = PlayerCar::Instance();
+    if (!car || !car->Engine() || !car->Transmission()) return;
+    CarTransmission& transmission = *car->Transmission();
+    const int gear = transmission.CurrentGear();
+    if (gear >= transmission.MaxGearCount || !transmission.CanPerformSwitch()) return;
+    if (thresholdGear_ != gear) {
+        threshold_ = NextThreshold();
+        thresholdGear_ = gear;
+    }
+    if (car->Engine()->CurrentRevolutions() >= threshold_) {
+        engine->GetInput().QueueKey(Platform::KeyCode::U, true);
+        keyDown_ = true;
+    }
+}
+
+}  // namespace App

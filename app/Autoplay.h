@@ -1,0 +1,86 @@
+#pragma once
+// A player for unattended runs: it taps the start control, presses the shift key at revolutions
+// chosen by its style, and writes one JSON line per finished race. It only touches the inputs a
+// person has (pointer and keys), so the game runs exactly as when played.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+
+namespace App {
+
+enum class AutoplayStyle { None, Perfect, Good, Bad, Random };
+
+// "perfect", "good", "bad", "none", "random"; nullopt for anything else.
+std::optional<AutoplayStyle> ParseAutoplayStyle(std::string_view name);
+
+// One shift of the player's car as the report lists it.
+struct ShiftRecord {
+    float time = 0;     // seconds of game time since the race started
+    int gear = 0;       // the gear after the shift
+    float rpm = 0;      // revolutions at the shift
+    std::string grade;  // "perfect", "good" or "bad"
+};
+
+struct RaceReport {
+    std::string scene;
+    int level = 0;
+    bool won = false;
+    float raceTime = 0;  // seconds from the start tap to the decided finish
+    std::vector<ShiftRecord> shifts;
+    int turbos = 0;
+    float money = 0;
+    int passedLevels = 0;
+};
+
+// The report as one line of JSON (no newline).
+std::string ReportToJson(const RaceReport& report);
+
+class Autoplay : public Platform::EngineSystem {
+public:
+    // Revolutions at which each style presses the shift key (random: drawn per gear in this range).
+    static constexpr float kPerfectRpm = 6900, kGoodRpm = 5600, kBadRpm = 8100;
+    static constexpr float kRandomRpmMin = 5000, kRandomRpmMax = 8800;
+    // Frames after a scene loads before the start tap, and after the result before the report.
+    static constexpr int kTapDelayFrames = 30, kReportDelayFrames = 75;
+
+    Autoplay(AutoplayStyle style, std::uint32_t seed);
+
+    // Called with each finished race's report; quitAfterRace asks the engine to stop after the first.
+    std::function<void(const RaceReport&)> onReport;
+    bool quitAfterRace = false;
+
+    const std::vector<RaceReport>& Reports() const { return reports_; }
+
+    void OnInput() override;
+    void OnSceneLoaded(Platform::Scene& scene) override;
+
+private:
+    void Attach();
+    void QueueTap();
+    float NextThreshold();
+
+    AutoplayStyle style_;
+    std::mt19937 random_;
+    std::vector<RaceReport> reports_;
+
+    // Per scene.
+    bool attached_ = false;
+    int framesInScene_ = 0;
+    int tapStage_ = 0;       // 0 waiting, 1 pressed, 2 released
+    bool keyDown_ = false;   // the shift key is held this frame
+    bool running_ = false;
+    float startTime_ = 0;
+    float threshold_ = 0;
+    int thresholdGear_ = 0;
+    std::string pendingGrade_;
+    std::optional<RaceReport> current_;
+    int framesSinceResult_ = -1;
+};
+
+}  // namespace App

@@ -1,0 +1,55 @@
+#include "cars/CarFinishTrigger.h"
+
+#include "cars/Car.h"
+#include "flow/GameStateMachine.h"
+#include "hud/cameras/VirtualCameras.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/physics/Physics.h"
+#include "platform/tween/Tween.h"
+#include "platform/vcam/VirtualCamera.h"
+#include "runtime/Facades.h"
+#include "runtime/Refs.h"
+
+namespace Kavo::Source::Cars {
+
+using ::Source::Code::References::Refs;
+
+namespace {
+// The gameplay punch of an object hit in play: a short springy scale pulse.
+void PunchGameplay(Platform::Transform& t) {
+    Platform::DOPunchScale(t, Platform::Vector3(0.2f, 0.2f, 0.2f), 0.3f, 10, 1.0f);
+}
+}  // namespace
+
+void CarFinishTrigger::OnTriggerEnter(Platform::Collider& other) {
+    Platform::SceneObject* entering = other.GetSceneObject();
+    if (!entering) return;
+    if (entering->GetComponentInChildren<PlayerCar>()) {
+        if (!_pushed) {
+            if (auto* machine = Tessel::Utilities::CommonLazyFacade::_stateMachine())
+                machine->Push<Tessel::Core::WinState>();
+        }
+        PunchGameplay(*GetTransform());
+        SwitchCamera();
+        _pushed = true;
+    }
+    if (entering->GetComponentInChildren<EnemyCar>()) {
+        if (!_pushed) {
+            if (auto* machine = Tessel::Utilities::CommonLazyFacade::_stateMachine())
+                machine->Push<Tessel::Core::LoseState>();
+        }
+        _pushed = true;
+    }
+}
+
+void CarFinishTrigger::SwitchCamera() {
+    VirtualCameras* cameras = Refs::Get<VirtualCameras>(true);
+    if (cameras) {
+        if (Platform::CameraBrain* brain = cameras->brain.Get()) brain->defaultBlend = kFinishBlendTime;
+        if (Platform::VirtualCamera* main = cameras->main.Get()) main->GetSceneObject()->SetActive(false);
+    }
+    if (FinishVCam* finish = Refs::Get<FinishVCam>(true))
+        if (Platform::VirtualCamera* camera = finish->Camera()) camera->GetSceneObject()->SetActive(true);
+}
+
+}  // namespace Kavo::Source::Cars
