@@ -11,7 +11,7 @@ namespace Kavo::Source::Cars {
 CarConfig* CarsContainer::GetConfig(std::string_view tag) const {
     for (CarConfig* c : allCars)
         if (c && c->carName == tag) return c;
-    throw Platform::ArgumentOutOfRangeException("tag", "no player car named '" + std::string(tag) + "'");
+    throw Platform::ArgumentOutOfRangeException("tag", "no player car named '" + std::string(tag) + "' (Parameter 'tag')");
 }
 
 int CarsContainer::GetConfigID(const CarConfig& config) const { return GetConfigID(config.carName); }
@@ -19,7 +19,7 @@ int CarsContainer::GetConfigID(const CarConfig& config) const { return GetConfig
 int CarsContainer::GetConfigID(std::string_view tag) const {
     for (std::size_t i = 0; i < allCars.size(); ++i)
         if (allCars[i] && allCars[i]->carName == tag) return static_cast<int>(i);
-    throw Platform::ArgumentOutOfRangeException("tag", "no player car named '" + std::string(tag) + "'");
+    throw Platform::ArgumentOutOfRangeException("tag", "no player car named '" + std::string(tag) + "' (Parameter 'tag')");
 }
 
 CarConfig* CarsContainer::GetNextConfig(const CarConfig& currentConfig) const {
