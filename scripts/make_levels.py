@@ -127,8 +127,9 @@ def level(n, length):
             {"type": "EnemyCarSplineComputer"}]},
         {"template": "Race/PlayerCar", "id": "player"},
         {"template": "Race/EnemyCar", "id": "enemy"},
+        # Deep beyond the line: a car covers up to 6 units per physics step at top speed.
         {"name": "FinishTrigger", "position": [0, 1, length], "components": [
-            {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [12, 3, 1]}},
+            {"type": "BoxCollider", "fields": {"isTrigger": True, "center": [0, 0, 10], "size": [12, 3, 20]}},
             {"type": "CarFinishTrigger"}, {"type": "CarFinishTag"}]},
         {"name": "MainCamera", "id": "mainCamera", "position": [0, 4, -12], "components": [
             {"type": "Camera", "fields": {"fieldOfView": 60, "farClipPlane": 2000, "backgroundColor": SKIES[i]}},
