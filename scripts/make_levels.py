@@ -137,7 +137,7 @@ def level(n, length):
             {"type": "MainCameraMark"}]},
         {"name": "Cameras", "components": [{"type": "VirtualCameras", "fields": {"brain": "brain", "main": "raceCam"}}],
          "children": [
-             {"name": "GarageVCam", "position": [-8, 2.2, 6], "components": [
+             {"name": "GarageVCam", "position": [-8.5, 3, 10], "components": [
                  {"type": "VirtualCamera", "fields": {"priority": 12, "fieldOfView": 50, "lookAt": "player",
                                                       "lookAtOffset": [2.4, 0.6, 0]}}]},
              {"name": "RaceVCam", "components": [
@@ -146,9 +146,13 @@ def level(n, length):
                  {"type": "FramingBody", "fields": {"cameraDistance": 11, "followOffset": [2.4, 2.2, 0],
                                                     "damping": [0.2, 0.3, 0.15]}},
                  {"type": "SetCameraPriorityOnGameRun", "fields": {"_priority": 20}}]},
-             {"name": "FinishVCam", "active": False, "position": [9, 3, length + 14], "components": [
-                 {"type": "VirtualCamera", "fields": {"priority": 30, "fieldOfView": 55}},
-                 {"type": "FinishVCam"}]}]},
+             # The rig stays active so the finish line finds it; its camera comes on at the finish.
+             {"name": "FinishRig", "components": [{"type": "FinishVCam", "fields": {"virtualCamera": "finishCam"}}],
+              "children": [{"name": "FinishVCam", "active": False, "position": [9, 4, length + 16], "components": [
+                  {"type": "VirtualCamera", "id": "finishCam", "fields": {"priority": 30, "fieldOfView": 55,
+                                                                          "lookAtOffset": [-2.4, 0, 0]}},
+                  {"type": "FramingBody", "fields": {"cameraDistance": 0, "followOffset": [9, 3, 16],
+                                                     "damping": [0, 0, 0]}}]}]}]},
         ui(),
     ]
     objs[1:1] = track(length, n)
