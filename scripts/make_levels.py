@@ -141,10 +141,10 @@ def level(n, length):
                  {"type": "VirtualCamera", "fields": {"priority": 12, "fieldOfView": 50, "lookAt": "player",
                                                       "lookAtOffset": [2.4, 0.6, 0]}}]},
              {"name": "RaceVCam", "components": [
-                 {"type": "VirtualCamera", "id": "raceCam", "fields": {"priority": 10, "fieldOfView": 62, "follow": "player",
-                                                                       "lookAt": "player", "lookAtOffset": [2.4, 0.5, 10]}},
-                 {"type": "FramingBody", "fields": {"cameraDistance": 11, "followOffset": [2.4, 2.2, 0],
-                                                    "damping": [0.2, 0.3, 0.15]}},
+                 {"type": "VirtualCamera", "id": "raceCam", "fields": {"priority": 10, "fieldOfView": 38, "follow": "player",
+                                                                       "lookAt": "player", "lookAtOffset": [2.4, 0, 0]}},
+                 {"type": "FramingBody", "fields": {"cameraDistance": 0, "followOffset": [2.4, 11, -44],
+                                                    "damping": [0, 0, 0]}},
                  {"type": "SetCameraPriorityOnGameRun", "fields": {"_priority": 20}}]},
              # The rig stays active so the finish line finds it; its camera comes on at the finish.
              {"name": "FinishRig", "components": [{"type": "FinishVCam", "fields": {"virtualCamera": "finishCam"}}],
