@@ -3,9 +3,9 @@
 #include "cars/Car.h"
 #include "flow/GameStateMachine.h"
 #include "hud/cameras/VirtualCameras.h"
+#include "kit/animations/TweenSugar.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/physics/Physics.h"
-#include "platform/tween/Tween.h"
 #include "platform/vcam/VirtualCamera.h"
 #include "runtime/Facades.h"
 #include "runtime/Refs.h"
@@ -13,13 +13,6 @@
 namespace Kavo::Source::Cars {
 
 using ::Source::Code::References::Refs;
-
-namespace {
-// The gameplay punch of an object hit in play: a short springy scale pulse.
-void PunchGameplay(Platform::Transform& t) {
-    Platform::DOPunchScale(t, Platform::Vector3(0.2f, 0.2f, 0.2f), 0.3f, 10, 1.0f);
-}
-}  // namespace
 
 void CarFinishTrigger::OnTriggerEnter(Platform::Collider& other) {
     Platform::SceneObject* entering = other.GetSceneObject();
@@ -29,7 +22,7 @@ void CarFinishTrigger::OnTriggerEnter(Platform::Collider& other) {
             if (auto* machine = Tessel::Utilities::CommonLazyFacade::_stateMachine())
                 machine->Push<Tessel::Core::WinState>();
         }
-        PunchGameplay(*GetTransform());
+        Tessel::Utilities::TweenSugar::PunchGameplay(*GetTransform());
         SwitchCamera();
         _pushed = true;
     }

@@ -113,7 +113,7 @@ def level(n, length):
             {"type": "ZellCacheEntry"}, {"type": "GameStartup"},
             {"type": "GameStateMachine", "fields": {"_startState": "Awaiting"}}, {"type": "GameStateEvents"},
             {"type": "GameProgressionDatabase"}, {"type": "Level", "fields": {"_sceneNumber": n}},
-            {"type": "SceneLoader"},
+            {"type": "SceneLoader"}, {"type": "Analytics"}, {"type": "PlayTimeCounter"},
             {"type": "CarLeagues", "fields": {"all": ["Leagues/Rookie", "Leagues/Pro"]}}]},
         # Before the cars: it gives the player's car its configuration before the car's modules set up.
         {"name": "Garage", "components": [{"type": "PlayerCarConfigs", "fields": {"configsContainer": "CarsContainer"}},

@@ -16,6 +16,7 @@
 #include "cars/RaceTypes.h"
 #include "flow/GameStateMachine.h"
 #include "hud/cameras/HudCameraTypes.h"
+#include "kit/animations/AnimationTypes.h"
 #include "hud/cameras/VirtualCameras.h"
 #include "platform/data/Data.h"
 #include "platform/data/Resources.h"
@@ -46,6 +47,7 @@ void RegisterRaceTestTypes() {
     done = true;
     auto& reg = Platform::TypeRegistry::Global();
     Platform::RegisterTweenTypes(reg);
+    Tessel::Animations::RegisterAnimationTypes(reg);
     Platform::RegisterRenderTypes(reg);
     Platform::RegisterCameraTypes(reg);
     Platform::RegisterVirtualCameraTypes(reg);
