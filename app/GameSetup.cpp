@@ -7,6 +7,7 @@
 #include "flow/LaunchSystem.h"
 #include "flow/LevelTypes.h"
 #include "hud/cameras/HudCameraTypes.h"
+#include "hud/display/HudDisplayTypes.h"
 #include "kit/animations/AnimationTypes.h"
 #include "kit/input/InputTypes.h"
 #include "kit/ui/UiKitTypes.h"
@@ -53,6 +54,7 @@ void RegisterGameTypes() {
     Kavo::Source::Cars::RegisterProgressionTypes(reg);
     Kavo::Source::Cars::RegisterRaceTypes(reg);
     Kavo::Source::Cars::RegisterHudCameraTypes(reg);
+    Kavo::Source::Cars::RegisterHudDisplayTypes(reg);
 }
 
 void InstallGameSystems(Platform::Engine& engine) {

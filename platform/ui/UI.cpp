@@ -139,6 +139,9 @@ bool InsideConvex(const std::vector<Vector2>& poly, Vector2 p) {
     for (std::size_t i = 0; i < poly.size(); ++i) {
         Vector2 a = poly[i], b = poly[(i + 1) % poly.size()];
         Vector2 e = b - a, v = p - a;
+        // Arcs that meet (a radius of half the side) leave near-duplicate points; the rounding noise
+        // of such an edge must not reject points deep inside.
+        if (e.x * e.x + e.y * e.y < 1e-6f) continue;
         if (e.x * v.y - e.y * v.x < -1e-4f) return false;
     }
     return true;
