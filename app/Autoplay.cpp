@@ -8,6 +8,8 @@
 #include "cars/PlayerControls.h"
 #include "flow/GameProgressionDatabase.h"
 #include "flow/GameStateMachine.h"
+#include "hud/display/UiCarTurboDisplay.h"
+#include "kit/ui/DButton.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/input/Input.h"
@@ -174,10 +176,7 @@ void Autoplay::OnInput() {
     if (!current_) return;
 
     if (framesSinceResult_ >= 0) {
-        if (keyDown_) {
-            engine->GetInput().QueueKey(Platform::KeyCode::U, false);
-            keyDown_ = false;
-        }
+        ReleaseHeld();
         if (++framesSinceResult_ == kReportDelayFrames) {
             if (auto* db = Platform::FindObjectOfType<Tessel::Databases::GameProgressionDatabase>()) {
                 current_->money = db->Money.Value();
@@ -195,25 +194,75 @@ void Autoplay::OnInput() {
         return;
     }
 
-    // The key goes down on one frame and up on the next, as a quick press.
-    if (keyDown_) {
-        engine->GetInput().QueueKey(Platform::KeyCode::U, false);
-        keyDown_ = false;
-        return;
-    }
+    // A press goes down on one frame and up on the next, as a quick tap.
+    if (ReleaseHeld()) return;
     PlayerCar* car = PlayerCar::Instance();
     if (!car || !car->Engine() || !car->Transmission()) return;
     CarTransmission& transmission = *car->Transmission();
     const int gear = transmission.CurrentGear();
-    if (gear >= transmission.MaxGearCount || !transmission.CanPerformSwitch()) return;
-    if (thresholdGear_ != gear) {
-        threshold_ = NextThreshold();
-        thresholdGear_ = gear;
+    if (gear < transmission.MaxGearCount && transmission.CanPerformSwitch()) {
+        if (thresholdGear_ != gear) {
+            threshold_ = NextThreshold();
+            thresholdGear_ = gear;
+        }
+        if (car->Engine()->CurrentRevolutions() >= threshold_) {
+            PressShift();
+            return;
+        }
     }
-    if (car->Engine()->CurrentRevolutions() >= threshold_) {
-        engine->GetInput().QueueKey(Platform::KeyCode::U, true);
-        keyDown_ = true;
+    // Between shifts a charged turbo is fired from its button, as a player would.
+    if (style_ != AutoplayStyle::None) PressTurboWhenReady();
+}
+
+namespace {
+// The centre of an element in pixels, when it is shown.
+std::optional<Platform::Vector2> CentreOf(const Platform::Component* c) {
+    if (!c || !c->GetSceneObject()->ActiveInHierarchy()) return std::nullopt;
+    auto* rect = c->GetComponent<Platform::RectTransform>();
+    if (!rect) return std::nullopt;
+    return rect->ScreenRect().Center();
+}
+}  // namespace
+
+void Autoplay::PressShift() {
+    auto& input = Platform::Engine::Current()->GetInput();
+    if (auto centre = CentreOf(Platform::FindObjectOfType<Kavo::Source::Cars::SwitchUpGearButton>())) {
+        input.QueueMouseButton(0, true, *centre);
+        pointerAt_ = *centre;
+        pointerDown_ = true;
+        return;
     }
+    input.QueueKey(Platform::KeyCode::U, true);
+    keyDown_ = true;
+}
+
+bool Autoplay::PressTurboWhenReady() {
+    auto* display = Platform::FindObjectOfType<Kavo::Source::Cars::UiCarTurboDisplay>();
+    if (!display) return false;
+    Tessel::UI::DButton* button = display->turboButton.Get();
+    if (!button || !button->IsInteractive()) return false;
+    auto centre = CentreOf(button);
+    if (!centre) return false;
+    Platform::Engine::Current()->GetInput().QueueMouseButton(0, true, *centre);
+    pointerAt_ = *centre;
+    pointerDown_ = true;
+    return true;
+}
+
+bool Autoplay::ReleaseHeld() {
+    auto& input = Platform::Engine::Current()->GetInput();
+    bool released = false;
+    if (keyDown_) {
+        input.QueueKey(Platform::KeyCode::U, false);
+        keyDown_ = false;
+        released = true;
+    }
+    if (pointerDown_) {
+        input.QueueMouseButton(0, false, pointerAt_);
+        pointerDown_ = false;
+        released = true;
+    }
+    return released;
 }
 
 }  // namespace App

@@ -1,6 +1,7 @@
 #pragma once
-// A player for unattended runs: it taps the start control, presses the shift key at revolutions
-// chosen by its style, and writes one JSON line per finished race. It only touches the inputs a
+// A player for unattended runs: it taps the start control, presses the HUD's shift button (the
+// shift key in a scene without one) at revolutions chosen by its style, fires charged turbos from
+// their button, and writes one JSON line per finished race. It only touches the inputs a
 // person has (pointer and keys), so the game runs exactly as when played.
 #include <cstdint>
 #include <functional>
@@ -64,6 +65,12 @@ private:
     void Attach();
     void QueueTap();
     float NextThreshold();
+    // A press on the HUD's shift button (pointer down now, up next frame); the shift key without one.
+    void PressShift();
+    // Presses the HUD's turbo button when it is shown and interactable; false when it is not.
+    bool PressTurboWhenReady();
+    // Lets go of a key or pointer pressed last frame; false when nothing was held.
+    bool ReleaseHeld();
 
     AutoplayStyle style_;
     std::mt19937 random_;
@@ -74,6 +81,8 @@ private:
     int framesInScene_ = 0;
     int tapStage_ = 0;       // 0 waiting, 1 pressed, 2 released
     bool keyDown_ = false;   // the shift key is held this frame
+    bool pointerDown_ = false;  // the pointer is held on a HUD button this frame
+    Platform::Vector2 pointerAt_{0, 0};
     bool running_ = false;
     float startTime_ = 0;
     float threshold_ = 0;

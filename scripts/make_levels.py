@@ -77,33 +77,8 @@ def track(length, level):
 
 
 def ui():
-    return {"name": "Hud", "components": [{"type": "Canvas"}, {"type": "RectTransform", "id": "hudRect"},
-                                           {"type": "UiMessagesRoot", "fields": {"root": "hudRect"}}],
-            "children": [
-                {"name": "StartScreen", "components": [{"type": "RectTransform",
-                                                        "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1]}}],
-                 "children": [
-                     {"name": "StartButton", "components": [
-                         {"type": "RectTransform", "fields": {"anchorMin": [0.5, 0.25], "anchorMax": [0.5, 0.25],
-                                                              "sizeDelta": [560, 180]}},
-                         {"type": "Image", "fields": {"color": "#F2B630", "cornerRadii": [40, 40, 40, 40]}},
-                         {"type": "Button"},
-                         {"type": "PushRunningStateOnTap"}],
-                      "children": [{"name": "Label", "components": [
-                          {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1]}},
-                          {"type": "Text", "fields": {"text": "TAP TO RACE", "fontSize": 72, "alignment": "MiddleCenter",
-                                                      "bold": True, "color": "#202020", "raycastTarget": False}}]}]}]},
-                {"name": "ShiftButton", "components": [
-                    {"type": "RectTransform", "fields": {"anchorMin": [0.82, 0.1], "anchorMax": [0.82, 0.1],
-                                                         "sizeDelta": [280, 280]}},
-                    {"type": "Image", "fields": {"color": "#30A0F0C0", "cornerRadii": [140, 140, 140, 140]}},
-                    {"type": "Button"},
-                    {"type": "SwitchUpGearButton"}],
-                 "children": [{"name": "Label", "components": [
-                     {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1]}},
-                     {"type": "Text", "fields": {"text": "SHIFT", "fontSize": 64, "alignment": "MiddleCenter",
-                                                 "bold": True, "color": "#FFFFFF", "raycastTarget": False}}]}]},
-            ]}
+    # The driving HUD (start tap, dashboard, turbo, shift button, message root) is one template.
+    return {"template": "Hud"}
 
 
 def level(n, length):
@@ -125,7 +100,11 @@ def level(n, length):
         {"name": "EnemyLane", "position": [2.4, 0, 0], "components": [
             {"type": "SplinePath", "fields": {"points": [[0, 0, 0], [0, 0, length / 2], [0, 0, length + 250]]}},
             {"type": "EnemyCarSplineComputer"}]},
-        {"template": "Race/PlayerCar", "id": "player"},
+        # The player's dial driver lives on the car; it shows the HUD's tachometer when the race starts.
+        {"template": "Race/PlayerCar", "id": "player", "children": [
+            {"name": "Speedometer", "components": [
+                {"type": "PlayerCarSpeedometer"}, {"type": "EnableSpeedometerOnRunningState"},
+                {"type": "ZellCacheInstallMachine"}]}]},
         {"template": "Race/EnemyCar", "id": "enemy"},
         # Deep beyond the line: a car covers up to 6 units per physics step at top speed.
         {"name": "FinishTrigger", "position": [0, 1, length], "components": [
