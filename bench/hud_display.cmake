@@ -1,0 +1,1 @@
+dr_bench(bench_hud_display SOURCES HudDisplayBench.cpp LIBS dr_hud_display dr_cars dr_kit_utilities)
