@@ -25,8 +25,10 @@ void UiTachometerDisplay::Bind() {
     if (!_playerCar.Get()) {
         if (PlayerCar* car = Refs::Get<PlayerCar>(true)) {
             _playerCar = car;
-            if (CarTransmission* transmission = car->Transmission())
+            if (CarTransmission* transmission = car->Transmission()) {
+                _transmission = transmission;
                 transmission->OnGearChanged.Subscribe(this, &UiTachometerDisplay::ShowGear);
+            }
         }
     }
     if (!_gameStateEvents.Get()) {
@@ -35,6 +37,14 @@ void UiTachometerDisplay::Bind() {
             events->OnGameWasWin.Subscribe(this, &UiTachometerDisplay::HideOnFinish);
             events->OnGameWasLose.Subscribe(this, &UiTachometerDisplay::HideOnFinish);
         }
+    }
+}
+
+void UiTachometerDisplay::OnDestroy() {
+    if (CarTransmission* transmission = _transmission.Get()) transmission->OnGearChanged.UnsubscribeOwner(this);
+    if (GameStateEvents* events = _gameStateEvents.Get()) {
+        events->OnGameWasWin.UnsubscribeOwner(this);
+        events->OnGameWasLose.UnsubscribeOwner(this);
     }
 }
 

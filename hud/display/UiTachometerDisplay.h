@@ -12,6 +12,7 @@ class Text;
 
 namespace Kavo::Source::Cars {
 
+class CarTransmission;
 class GameStateEvents;
 class PlayerCar;
 
@@ -26,6 +27,8 @@ public:
     void Awake() override;
     // Rewrites the speed number every frame; binds late when the car appeared after creation.
     void Update() override;
+    // Leaves the car's and the events' lists, which may outlive this display.
+    void OnDestroy() override;
     // Writes the gear number (gears count from 1).
     void ShowGear(int currentGear);
     // The text shown for a speed: speed x multiplier rounded half to even, without decimals.
@@ -37,6 +40,7 @@ private:
     void HideOnFinish();
 
     Platform::Ref<PlayerCar> _playerCar;
+    Platform::Ref<CarTransmission> _transmission;
     Platform::Ref<GameStateEvents> _gameStateEvents;
 };
 

@@ -314,6 +314,15 @@ TEST_F(DrivingHud, AWinHidesTheNumbersAndRemovesTheTurboDisplayWhoseEventsAreLef
     EXPECT_EQ(host.Logs().Count(Platform::LogLevel::Error), 0);
 }
 
+TEST_F(DrivingHud, AShiftAfterTheNumbersAreDestroyedReachesNoDisplay) {
+    Build();
+    StartRace();
+    Platform::DestroyImmediate(Find("Dashboard"));
+    ShiftAt(7000);
+    EXPECT_EQ(Transmission().CurrentGear(), 2);
+    EXPECT_EQ(host.Logs().Count(Platform::LogLevel::Error), 0);
+}
+
 TEST_F(DrivingHud, ALossHidesTheNumbersToo) {
     Build();
     StartRace();
