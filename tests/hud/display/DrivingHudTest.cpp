@@ -173,6 +173,17 @@ TEST(SpeedColour, AZeroRevolutionRangeInTheSettingsLeavesTheNumberWhiteAndSaysWh
     EXPECT_EQ(logs.Count(Platform::LogLevel::Error, "maxRevolutions"), 1);
 }
 
+TEST(RoundButton, ACircleImageTakesHitsAcrossItsDiscAndNoneOutsideIt) {
+    // The HUD's round buttons have a corner radius of half their side.
+    Platform::Testing::TestHost host;
+    Platform::SceneObject* o = host.CreateObject("Round");
+    auto* image = o->AddComponent<Platform::Image>();
+    image->SetCornerRadius(150);
+    const Platform::Rect rect{-150, -150, 300, 300};
+    for (Platform::Vector2 p : {Platform::Vector2{0, 0}, {100, 0}, {0, -140}, {-70, 70}}) EXPECT_TRUE(image->HitTest(p, rect));
+    for (Platform::Vector2 p : {Platform::Vector2{145, 145}, {-149, -149}, {0, 151}}) EXPECT_FALSE(image->HitTest(p, rect));
+}
+
 TEST_F(DrivingHud, BeforeTheRaceTheNumbersReadGearOneSpeedZeroAndTheDialAndTurboAreHidden) {
     Build();
     EXPECT_EQ(GearText().text, "1");
