@@ -24,6 +24,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         ->check(CLI::IsMember({"perfect", "good", "bad", "none", "random"}));
     app.add_option("--level", o.level, "Start in Level_N instead of the boot scene")->check(CLI::PositiveNumber);
     app.add_option("--report", o.report, "Print a report of each finished race: json")->check(CLI::IsMember({"json"}));
+    app.add_option("--races", o.races, "With --autoplay: play N races in a row through the finish windows, then stop")
+        ->check(CLI::PositiveNumber);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -34,6 +36,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     if (o.atFrame > 0 && o.screenshot.empty())
         return {std::nullopt, 2, "dragrace: --at-frame needs --screenshot FILE (see --help)"};
     if (!o.screenshot.empty() && o.atFrame < 0) o.atFrame = 1;
+    if (o.races > 0 && o.autoplay.empty())
+        return {std::nullopt, 2, "dragrace: --races needs --autoplay STYLE (see --help)"};
     return {o, 0, {}};
 }
 

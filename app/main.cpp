@@ -6,6 +6,7 @@
 #include "app/Autoplay.h"
 #include "app/GameSetup.h"
 #include "app/Options.h"
+#include "app/RaceLoop.h"
 #include "platform/data/Data.h"
 #include "platform/data/SceneManager.h"
 #include "platform/engine/Engine.h"
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
     host.screenshotFrame = opt.atFrame;
     // Headless without a game to end it: a short run so the report comes back.
     // With an autoplayer the run ends after the race; the cap only guards against a race that never ends.
-    const long headlessFrames = opt.autoplay.empty() ? 600 : 75L * 120;
+    const long headlessFrames = opt.autoplay.empty() ? 600 : 75L * 120 * (opt.races > 0 ? opt.races : 1);
     host.frames = opt.frames > 0 ? opt.frames : (opt.headless && opt.screenshot.empty() ? headlessFrames : -1);
     if (!opt.dataDir.empty()) Platform::Data::SetDirectory(opt.dataDir);
     host.dataDir = Platform::Data::Directory();
@@ -50,6 +51,17 @@ int main(int argc, char** argv) {
                 std::printf("%s\n", App::ReportToJson(report).c_str());
                 std::fflush(stdout);
             };
+        if (opt.races > 0) {
+            // The series taps through the finish windows and stops the engine after the last race.
+            auto* loop = engine.AddSystem<App::RaceLoop>(opt.races);
+            autoplay->quitAfterRace = false;
+            autoplay->onReport = [loop](const App::RaceReport& report) { loop->RaceFinished(report); };
+            if (opt.report == "json")
+                loop->onReport = [](const App::LoopRaceReport& report) {
+                    std::printf("%s\n", App::LoopReportToJson(report).c_str());
+                    std::fflush(stdout);
+                };
+        }
     }
 
     // Scenes come from the build list of the data directory; without one the game runs an empty scene.

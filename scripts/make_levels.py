@@ -81,6 +81,11 @@ def ui():
     return {"template": "Hud"}
 
 
+def screens():
+    # Level number and money over the start screen; the win and lose windows over everything.
+    return [{"template": "StartScreenLabels"}, {"template": "FinishWindows"}]
+
+
 def level(n, length):
     i = (n - 1) % len(SKIES)
     objs = [
@@ -133,6 +138,7 @@ def level(n, length):
                   {"type": "FramingBody", "fields": {"cameraDistance": 0, "followOffset": [9, 3, 16],
                                                      "damping": [0, 0, 0]}}]}]}]},
         ui(),
+        *screens(),
     ]
     objs[1:1] = track(length, n)
     return {"objects": objs}
