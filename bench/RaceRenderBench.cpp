@@ -1,0 +1,81 @@
+// Off-screen frame time of Level_1 mid-race on the software renderer at 540 x 960: the game as the
+// executable sets it up, the perfect autoplayer racing, every frame drawn. Reports the median and the
+// 99th percentile of single frames (game step plus drawing, glFinish included).
+#include <benchmark/benchmark.h>
+
+#include <epoxy/gl.h>  // Required for: glFinish, so each sample includes the rasterisation
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "app/Autoplay.h"
+#include "app/GameSetup.h"
+#include "platform/data/SceneManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/render/Offscreen.h"
+#include "platform/render/Render.h"
+#include "platform/render/WindowHost.h"
+#include "platform/save/SaveDatabase.h"
+
+namespace {
+
+constexpr int kWidth = 540, kHeight = 960;
+
+void BM_Level1MidRaceOffscreenFrame(benchmark::State& state) {
+    App::RegisterGameTypes();
+    Platform::Log::SetConsoleEnabled(false);
+    std::string error;
+    auto context = Platform::OffscreenContext::Create(kWidth, kHeight, error);
+    if (!context) {
+        state.SkipWithError(("no off-screen OpenGL context: " + error).c_str());
+        return;
+    }
+    Platform::ScopedSaveDatabase save;
+    Platform::Engine engine;
+    Platform::Random::InitState(11);
+    App::InstallGameSystems(engine);
+    Platform::HostOptions host;
+    host.headless = true;
+    host.width = kWidth;
+    host.height = kHeight;
+    Platform::InstallPlatformSystems(engine, host);
+    engine.GetInput().SetScreenSize(kWidth, kHeight);
+    engine.AddSystem<App::Autoplay>(App::AutoplayStyle::Perfect, 11u);
+    auto* render = engine.GetSystem<Platform::RenderSystem>();
+    if (!render->AttachContext(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    render->SetTargetSize(kWidth, kHeight);
+    render->SetDrawThisFrame(true);
+    Platform::SceneManager::Install(engine);
+    engine.LoadSceneNow(engine.BuildIndexOf("Level_1"));
+    // Into the race: the start tap, a few shifts, both cars on the road.
+    engine.StepFrames(300);
+    glFinish();
+    std::vector<double> samples;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        render->SetDrawThisFrame(true);
+        engine.Step();
+        glFinish();
+        samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(samples.begin(), samples.end());
+    auto at = [&](double q) {
+        return samples[std::min(samples.size() - 1, static_cast<std::size_t>(q * static_cast<double>(samples.size())))];
+    };
+    state.counters["median_ms"] = at(0.5);
+    state.counters["p99_ms"] = at(0.99);
+    state.counters["meshes_drawn"] = render->LastStats().meshesDrawn;
+    render->DetachContext();
+    engine.Quit();
+}
+BENCHMARK(BM_Level1MidRaceOffscreenFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+}  // namespace
+BENCHMARK_MAIN();
