@@ -78,8 +78,8 @@ TEST_F(SharedAccess, CoreSettingsLoadFromTheirTypeNameInTheDataDirectory) {
     EXPECT_EQ(core->loopRangeLevel, Platform::Vector2(1, 3));
     EXPECT_TRUE(core->lazyRuntimeCreationEnabled);
     EXPECT_FLOAT_EQ(core->flyingUISettings.rainAmplitude.y, 1.5f);
-    ASSERT_EQ(core->winReward._chunks.size(), 2u);
-    EXPECT_EQ(core->winReward._chunks[1].fromLevelNumber, 10);
+    ASSERT_EQ(core->winReward._chunks.size(), 3u);
+    EXPECT_EQ(core->winReward._chunks[1].fromLevelNumber, 11);
     EXPECT_EQ(core->production.version, 1);
 }
 
