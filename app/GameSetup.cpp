@@ -1,5 +1,7 @@
 #include "app/GameSetup.h"
 
+#include "app/DevPanels.h"
+
 #include "flow/FinishScreenTypes.h"
 #include "cars/CarTypes.h"
 #include "cars/RaceTypes.h"
@@ -63,6 +65,7 @@ void InstallGameSystems(Platform::Engine& engine) {
     if (!engine.GetSystem<Platform::PhysicsWorld>()) engine.AddSystem<Platform::PhysicsWorld>();
     if (!engine.GetSystem<Tessel::Core::LaunchSystem>()) engine.AddSystem<Tessel::Core::LaunchSystem>();
     if (!engine.GetSystem<Platform::SaveSystem>()) engine.AddSystem<Platform::SaveSystem>();
+    if (!engine.GetSystem<DevPanels>()) engine.AddSystem<DevPanels>();
 }
 
 }  // namespace App

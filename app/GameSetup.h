@@ -9,7 +9,8 @@ namespace App {
 void RegisterGameTypes();
 
 // Adds the facilities: tweens before cameras (late tweens must move targets before the camera brain
-// reads them), physics, the launch bookkeeping, saves. Rendering, UI and audio are added by the host.
+// reads them), physics, the launch bookkeeping, saves, the game's overlay panels. Rendering, UI and
+// audio are added by the host.
 void InstallGameSystems(Platform::Engine& engine);
 
 }  // namespace App

@@ -2,6 +2,8 @@
 
 #include <imgui.h>  // Required for: the overlay's windows
 
+#include "platform/haptics/Haptics.h"
+
 #include <algorithm>
 
 namespace Platform {
@@ -127,12 +129,38 @@ void DevOverlay::Draw() {
     }
     ImGui::End();
 
+    ImGui::SetNextWindowPos(ImVec2(316, 8), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(216, 130), ImGuiCond_FirstUseEver);
+    if (ImGui::Begin("Haptics")) {
+        const auto& pulses = Haptics::RecentPulses();
+        if (pulses.empty()) ImGui::TextUnformatted("no pulses yet");
+        // Newest first: the one that just played is what the developer looks for.
+        for (auto it = pulses.rbegin(); it != pulses.rend(); ++it)
+            ImGui::Text("%7.2f s  %.2f s x %.2f  %s", it->time, it->duration, it->amplitude, it->source.c_str());
+    }
+    ImGui::End();
+
     // Copy: a panel may add or remove panels while it draws.
     std::vector<Panel> panels = Panels();
+    // Panels stack down the right-hand column on first use; a window without a size would stay hidden
+    // for its first frame, which is the only frame a screenshot has.
+    float y = 146;
     for (const Panel& p : panels) {
+        ImGui::SetNextWindowPos(ImVec2(316, y), ImGuiCond_FirstUseEver);
+        ImGui::SetNextWindowSize(ImVec2(216, 180), ImGuiCond_FirstUseEver);
+        y += 188;
         if (ImGui::Begin(p.name.c_str())) p.draw();
         ImGui::End();
     }
 }
+
+namespace DevUi {
+void Text(std::string_view line) { ImGui::TextUnformatted(line.data(), line.data() + line.size()); }
+void Plot(const char* label, const std::vector<float>& values, float min, float max, float height) {
+    ImGui::TextUnformatted(label);
+    ImGui::PlotLines((std::string("##") + label).c_str(), values.data(), static_cast<int>(values.size()), 0, nullptr,
+                     min, max, ImVec2(-1, height));
+}
+}  // namespace DevUi
 
 }  // namespace Platform

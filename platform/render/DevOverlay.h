@@ -1,9 +1,10 @@
 #pragma once
-// Developer overlay: frame times, the scene hierarchy, recent log lines and panels registered by other
+// Developer overlay: frame times, the scene hierarchy, recent log lines, haptic pulses and panels registered by other
 // subsystems, as Dear ImGui windows. Toggled with F1 in the window host; hidden by default.
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/Engine.h"  // Required for: EngineSystem, LogCapture
@@ -44,5 +45,12 @@ private:
     std::size_t logHead_ = 0;
     std::unique_ptr<LogCapture> capture_;
 };
+
+// Widgets for panels, so code outside the render layer needs no ImGui header. Call inside a panel.
+namespace DevUi {
+void Text(std::string_view line);
+// A line graph of `values` (oldest first) between min and max, `height` pixels tall, with its label.
+void Plot(const char* label, const std::vector<float>& values, float min, float max, float height = 50.0f);
+}  // namespace DevUi
 
 }  // namespace Platform

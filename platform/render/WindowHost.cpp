@@ -1,5 +1,7 @@
 #include "platform/render/WindowHost.h"
 
+#include "platform/haptics/Haptics.h"
+
 #include <SDL.h>  // Required for: the window, GL context, events and timing
 
 #include <algorithm>
@@ -180,6 +182,16 @@ int RunWindowed(Engine& engine, const HostOptions& options) {
         if (!engine.GetSystem<AudioSystem>()->OpenDevice(error))
             Log::Warning("Sound is off: {0}", error);
     }
+    // Haptic pulses rumble the first game controller, when there is one; they are recorded either way.
+    SDL_GameController* controller = nullptr;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+        for (int i = 0; i < SDL_NumJoysticks() && !controller; ++i)
+            if (SDL_IsGameController(i)) controller = SDL_GameControllerOpen(i);
+    if (controller)
+        Haptics::SetDevice([controller](float seconds, float amplitude) {
+            auto strength = static_cast<Uint16>(amplitude * 65535.0f);
+            SDL_GameControllerRumble(controller, strength, strength, static_cast<Uint32>(seconds * 1000.0f));
+        });
 
     int drawW = options.width, drawH = options.height, winW = options.width, winH = options.height;
     auto refreshSize = [&] {
@@ -311,6 +323,8 @@ int RunWindowed(Engine& engine, const HostOptions& options) {
     engine.GetSystem<AudioSystem>()->CloseDevice();
     SDL_GL_DeleteContext(gl);
     SDL_DestroyWindow(window);
+    Haptics::SetDevice({});
+    if (controller) SDL_GameControllerClose(controller);
     SDL_Quit();
     return code;
 }
