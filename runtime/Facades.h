@@ -35,6 +35,23 @@ class Level;
 
 namespace Tessel::Utilities {
 
+namespace FacadeDetail {
+// One cache per facade and type: the cached T while alive, else what `find` returns, kept for next time.
+template <class Facade, class T>
+Platform::Ref<T>& CacheOf() {
+    static Platform::Ref<T> cache;
+    return cache;
+}
+template <class Facade, class T, class Find>
+T* Cached(Find find) {
+    Platform::Ref<T>& cache = CacheOf<Facade, T>();
+    if (T* cached = cache.Get()) return cached;
+    T* found = find();
+    cache = found;
+    return found;
+}
+}  // namespace FacadeDetail
+
 class CommonLazyFacade {
 public:
     CommonLazyFacade() = delete;
@@ -47,18 +64,7 @@ public:
     // The cached T while alive, else LazySugar::FindLazy<T>() (which may create it).
     template <class T>
     static T* Lazy() {
-        Platform::Ref<T>& cache = Cache<T>();
-        if (T* cached = cache.Get()) return cached;
-        T* found = LazySugar::FindLazy<T>();
-        cache = found;
-        return found;
-    }
-
-private:
-    template <class T>
-    static Platform::Ref<T>& Cache() {
-        static Platform::Ref<T> cache;
-        return cache;
+        return FacadeDetail::Cached<CommonLazyFacade, T>([] { return LazySugar::FindLazy<T>(); });
     }
 };
 
@@ -73,19 +79,10 @@ public:
     // The cached T while alive, else the first active T; nullptr when none (nothing is created).
     template <class T>
     static T* Found() {
-        Platform::Ref<T>& cache = Cache<T>();
-        if (T* cached = cache.Get()) return cached;
-        T* found = Platform::FindObjectOfType<T>();
-        cache = found;
-        return found;
+        return FacadeDetail::Cached<CommonGameplayFacade, T>([] { return Platform::FindObjectOfType<T>(); });
     }
 
 private:
-    template <class T>
-    static Platform::Ref<T>& Cache() {
-        static Platform::Ref<T> cache;
-        return cache;
-    }
     static inline Platform::Ref<Platform::Camera> camera_;
 };
 
