@@ -17,9 +17,16 @@ struct TestHealth : Platform::Component, Tessel::Utilities::IDamageable {
     float points = 10;
     SceneObject* lastAttacker = nullptr;
     int hits = 0;
+    // Outlive the component, which a lethal hit destroys at the end of that frame.
+    static inline int lethalHits = 0;
+    static inline SceneObject* lethalAttacker = nullptr;
     float MaxPoints() override { return maxPoints; }
     void ApplyDamage(SceneObject* attacker, float damagePoints) override {
         ++hits;
+        if (points - damagePoints <= 0) {
+            ++lethalHits;
+            lethalAttacker = attacker;
+        }
         points -= damagePoints;
         lastAttacker = attacker;
         if (points <= 0) Platform::Destroy(GetSceneObject());
@@ -52,13 +59,15 @@ TEST(HealthSugar, DelayedLethalDamageCountsUnscaledTime) {
     TestHost host;
     SceneObject* unit = host.CreateObject("unit");
     auto* health = unit->AddComponent<TestHealth>();
+    TestHealth::lethalHits = 0;
+    TestHealth::lethalAttacker = nullptr;
     Platform::Time::SetTimeScale(0);
     HealthSugar::KillSelf(unit, 0.1f);
     host.Step(7);
     EXPECT_EQ(health->hits, 0);
     host.Step(2);
-    EXPECT_EQ(health->hits, 1);
-    EXPECT_EQ(health->lastAttacker, unit);
+    EXPECT_EQ(TestHealth::lethalHits, 1);
+    EXPECT_EQ(TestHealth::lethalAttacker, unit);
 }
 
 TEST(HealthSugar, HierarchySearchLooksBelowThenAbove) {
