@@ -23,7 +23,9 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     app.add_option("--autoplay", o.autoplay, "Play by itself: perfect, good, bad, none or random shifting")
         ->check(CLI::IsMember({"perfect", "good", "bad", "none", "random"}));
     app.add_option("--level", o.level, "Start in Level_N instead of the boot scene")->check(CLI::PositiveNumber);
-    app.add_option("--report", o.report, "Print a report of each finished race: json")->check(CLI::IsMember({"json"}));
+    auto* sceneOpt = app.add_option("--scene", o.scene, "Start in the scene NAME of the data directory (levels, samples)");
+    app.get_option("--level")->excludes(sceneOpt);
+    app.add_option("--report", o.report, "Print a report of each finished race (or of a sample run): json")->check(CLI::IsMember({"json"}));
     app.add_option("--races", o.races, "With --autoplay: play N races in a row through the finish windows, then stop")
         ->check(CLI::PositiveNumber);
     try {

@@ -17,6 +17,7 @@ struct Options {
     std::string dataDir;
     std::string autoplay;  // "", or a style: perfect, good, bad, none, random
     int level = 0;         // 0: the boot scene; N: straight into Level_N
+    std::string scene;     // "", or any scene of the data directory to start in (samples included)
     std::string report;    // "", or "json": one line per finished race
     int races = 0;         // 0: one race (headless); N: N races in a row through the finish windows
     bool fullscreen = false;

@@ -7,6 +7,7 @@
 #include "app/GameSetup.h"
 #include "app/Options.h"
 #include "app/RaceLoop.h"
+#include "app/RunReports.h"
 #include "platform/data/Data.h"
 #include "platform/data/SceneManager.h"
 #include "platform/engine/Engine.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     if (!opt.dataDir.empty()) Platform::Data::SetDirectory(opt.dataDir);
     host.dataDir = Platform::Data::Directory();
     Platform::InstallPlatformSystems(engine, host);
+    if (opt.report == "json") engine.AddSystem<App::RunReports>();
     if (!opt.autoplay.empty()) {
         auto* autoplay = engine.AddSystem<App::Autoplay>(*App::ParseAutoplayStyle(opt.autoplay), seed);
         autoplay->quitAfterRace = opt.headless && opt.screenshot.empty();
@@ -80,7 +82,16 @@ int main(int argc, char** argv) {
                 return 2;
             }
         }
-        if (!engine.LoadSceneNow(first)) return 1;
+        if (!opt.scene.empty()) {
+            if (!engine.HasScene(opt.scene)) {
+                std::fprintf(stderr, "dragrace: --scene %s: no such scene in %s/scenes\n", opt.scene.c_str(),
+                             Platform::Data::Directory().c_str());
+                return 2;
+            }
+            if (!engine.LoadSceneNow(opt.scene)) return 1;
+        } else if (!engine.LoadSceneNow(first)) {
+            return 1;
+        }
     }
 
     int code = Platform::RunHost(engine, host);

@@ -1,5 +1,7 @@
 #include "platform/data/SceneManager.h"
 
+#include <filesystem>  // Required for: is_regular_file
+
 #include "platform/data/Data.h"
 #include "platform/data/FieldIO.h"
 #include "platform/engine/Engine.h"
@@ -47,6 +49,18 @@ std::string JsonSceneSource::SceneNameAt(int buildIndex) const { return names_.a
 std::string JsonSceneSource::ScenePathAt(int buildIndex) const { return LabelOf("scenes", SceneNameAt(buildIndex)); }
 
 void JsonSceneSource::BuildScene(int buildIndex) { Data::BuildScene(SceneNameAt(buildIndex)); }
+
+bool JsonSceneSource::HasUnlistedScene(std::string_view name) const {
+    try {
+        return std::filesystem::is_regular_file(Data::PathOf("scenes", name));
+    } catch (const DataLoadError&) {
+        return false;  // a name that would leave the data directory is no scene
+    }
+}
+
+std::string JsonSceneSource::UnlistedScenePath(std::string_view name) const { return LabelOf("scenes", name); }
+
+void JsonSceneSource::BuildUnlistedScene(std::string_view name) { Data::BuildScene(name); }
 
 void SceneManager::Install(Engine& engine) { engine.SetSceneSource(std::make_shared<JsonSceneSource>()); }
 

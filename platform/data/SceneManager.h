@@ -25,6 +25,10 @@ public:
     // "scenes/<name>.json", relative to the data directory.
     std::string ScenePathAt(int buildIndex) const override;
     void BuildScene(int buildIndex) override;
+    // Any data/scenes/<name>.json outside the build list (samples, showcases); names are data paths.
+    bool HasUnlistedScene(std::string_view name) const override;
+    std::string UnlistedScenePath(std::string_view name) const override;
+    void BuildUnlistedScene(std::string_view name) override;
 
 private:
     std::vector<std::string> names_;

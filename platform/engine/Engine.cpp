@@ -144,6 +144,10 @@ void Engine::PhaseEndOfFrame() {
         int index = pendingLoad_;
         pendingLoad_ = -1;
         LoadSceneNow(index);
+    } else if (!pendingLoadName_.empty()) {
+        std::string name;
+        name.swap(pendingLoadName_);
+        LoadSceneNow(name);
     }
     FreeGraveyard();
 }
@@ -437,45 +441,73 @@ int Engine::BuildIndexOf(std::string_view name) const {
     return -1;
 }
 
+bool Engine::HasScene(std::string_view name) const {
+    return BuildIndexOf(name) >= 0 || (source_ && source_->HasUnlistedScene(name));
+}
+
 void Engine::LoadScene(int buildIndex) {
     if (!source_ || buildIndex < 0 || buildIndex >= source_->SceneCount()) {
         Log::Error("Scene with build index {0} couldn't be loaded: it is not in the build list", buildIndex);
         return;
     }
     pendingLoad_ = buildIndex;
+    pendingLoadName_.clear();
 }
 
 void Engine::LoadScene(std::string_view name) {
     int index = BuildIndexOf(name);
-    if (index < 0) {
+    if (index >= 0) {
+        LoadScene(index);
+        return;
+    }
+    if (!source_ || !source_->HasUnlistedScene(name)) {
         Log::Error("Scene '{0}' couldn't be loaded: it is not in the build list", name);
         return;
     }
-    LoadScene(index);
+    pendingLoad_ = -1;
+    pendingLoadName_ = std::string(name);
 }
 
 bool Engine::LoadSceneNow(int buildIndex) {
+    if (!source_ || buildIndex < 0 || buildIndex >= source_->SceneCount()) {
+        Log::Error("Scene with build index {0} couldn't be loaded: it is not in the build list", buildIndex);
+        return false;
+    }
+    SceneSource* source = source_.get();
+    return ReplaceScene(source->SceneNameAt(buildIndex), source->ScenePathAt(buildIndex), buildIndex,
+                        [source, buildIndex] { source->BuildScene(buildIndex); });
+}
+
+bool Engine::LoadSceneNow(std::string_view name) {
+    int index = BuildIndexOf(name);
+    if (index >= 0) return LoadSceneNow(index);
+    if (!source_ || !source_->HasUnlistedScene(name)) {
+        Log::Error("Scene '{0}' couldn't be loaded: it is not in the build list", name);
+        return false;
+    }
+    SceneSource* source = source_.get();
+    std::string owned(name);
+    return ReplaceScene(owned, source->UnlistedScenePath(owned), -1, [source, owned] { source->BuildUnlistedScene(owned); });
+}
+
+bool Engine::ReplaceScene(std::string name, std::string path, int buildIndex, const std::function<void()>& build) {
     Engine* saved = g_current;
     g_current = this;
     struct Restore {
         Engine* e;
         ~Restore() { g_current = e; }
     } restore{saved};
-    if (!source_ || buildIndex < 0 || buildIndex >= source_->SceneCount()) {
-        Log::Error("Scene with build index {0} couldn't be loaded: it is not in the build list", buildIndex);
-        return false;
-    }
     // Build the new scene dormant first, so a bad file leaves the old scene untouched.
     std::unique_ptr<Scene> old = std::move(active_);
-    active_ = std::make_unique<Scene>(source_->SceneNameAt(buildIndex), source_->ScenePathAt(buildIndex), buildIndex);
+    active_ = std::make_unique<Scene>(name, std::move(path), buildIndex);
     BeginConstruction();
     try {
-        source_->BuildScene(buildIndex);
+        build();
     } catch (const std::exception& e) {
         AbortConstruction();
         UnloadScene(active_);
         active_ = std::move(old);
-        Log::Error("Scene '{0}' failed to load: {1}", source_->SceneNameAt(buildIndex), e.what());
+        Log::Error("Scene '{0}' failed to load: {1}", name, e.what());
         return false;
     }
     // The old scene goes first: OnDisable/OnDestroy for all of it before any Awake of the new one.
@@ -524,6 +556,7 @@ void Engine::Quit() {
     quit_ = true;
     Engine* saved = g_current;
     g_current = this;
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnBeforeQuit();
     for (Scene* s : {active_.get(), persistent_.get()}) {
         std::vector<Ref<Component>> all;
         s->ForEachObject(

@@ -44,6 +44,7 @@ public:
     virtual void OnRender() {}                              // phase 9
     virtual void OnSceneUnloading(Scene& /*scene*/) {}      // before the scene's objects are destroyed
     virtual void OnSceneLoaded(Scene& /*scene*/) {}         // after the new scene is awake
+    virtual void OnBeforeQuit() {}                          // at Quit, before any quit callback: scenes intact
     virtual void OnApplicationQuit() {}                     // at Quit, after every scene is torn down
 };
 
@@ -90,11 +91,15 @@ public:
     int SceneCount() const { return source_ ? source_->SceneCount() : 0; }
     // Build index of a scene name, or -1.
     int BuildIndexOf(std::string_view name) const;
+    // Whether `name` can be loaded: in the build list, or a scene the source has outside it.
+    bool HasScene(std::string_view name) const;
     // Requests a scene by build index; it replaces the active scene at the end of this frame.
     void LoadScene(int buildIndex);
+    // By name: the build list first, then the source's scenes outside it (build index -1).
     void LoadScene(std::string_view name);
     // Loads at once (boot, tests); returns false and keeps the old scene when the new one fails to build.
     bool LoadSceneNow(int buildIndex);
+    bool LoadSceneNow(std::string_view name);
     // Raised after a new scene is loaded and awake.
     Event<Scene&> sceneLoaded;
 
@@ -194,6 +199,7 @@ private:
     void DestroyObjectNow(SceneObject* o);
     void DestroyComponentNow(Component* c);
     void UnloadScene(std::unique_ptr<Scene>& scene);
+    bool ReplaceScene(std::string name, std::string path, int buildIndex, const std::function<void()>& build);
     void FreeGraveyard();
     void LogCallbackException(Component* c, const char* callback, const char* what);
 
@@ -205,6 +211,7 @@ private:
     std::unique_ptr<Scene> persistent_;
     std::shared_ptr<SceneSource> source_;
     int pendingLoad_ = -1;
+    std::string pendingLoadName_;  // a scene outside the build list, when pendingLoad_ is -1
     double fixedAccumulator_ = 0;
 
     std::vector<Component*> lists_[3];

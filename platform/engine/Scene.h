@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/SceneObject.h"
@@ -60,6 +61,11 @@ public:
     virtual std::string ScenePathAt(int buildIndex) const = 0;
     // Creates the scene's objects into the active construction; throws DataError on bad data.
     virtual void BuildScene(int buildIndex) = 0;
+    // Scenes outside the build list that can still be loaded by name (samples, tools). They get build
+    // index -1, so they count in no level arithmetic. None by default.
+    virtual bool HasUnlistedScene(std::string_view /*name*/) const { return false; }
+    virtual std::string UnlistedScenePath(std::string_view name) const { return std::string(name); }
+    virtual void BuildUnlistedScene(std::string_view /*name*/) {}
 };
 
 // Scenes built by functions, in the order added: for tests and tools.

@@ -29,6 +29,16 @@ TEST(Options, DefaultsAndGoodFlags) {
     EXPECT_EQ(d.options->fps, 75);
 }
 
+TEST(Options, SceneNamesAnySceneAndExcludesLevel) {
+    auto r = Parse({"--headless", "--scene", "KitShowcase", "--report", "json"});
+    ASSERT_TRUE(r.options);
+    EXPECT_EQ(r.options->scene, "KitShowcase");
+    auto both = Parse({"--scene", "KitShowcase", "--level", "2"});
+    EXPECT_FALSE(both.options);
+    EXPECT_EQ(both.exitCode, 2);
+    EXPECT_EQ(both.output.find('\n'), std::string::npos) << both.output;
+}
+
 TEST(Options, HelpExitsWithZeroAndUsage) {
     auto r = Parse({"--help"});
     EXPECT_FALSE(r.options);

@@ -44,5 +44,15 @@ execute_process(COMMAND "${GAME}" --headless --level 99 --autoplay perfect --sav
 if(NOT code EQUAL 2 OR NOT missing MATCHES "--level 99: no scene Level_99 in the build list")
   message(FATAL_ERROR "a level outside the build list gave ${code}: ${missing}")
 endif()
+execute_process(COMMAND "${GAME}" --headless --scene NoSuchScene --save-dir "${WORK}/save-missing"
+                ERROR_VARIABLE missing RESULT_VARIABLE code)
+if(NOT code EQUAL 2 OR NOT missing MATCHES "--scene NoSuchScene: no such scene in ")
+  message(FATAL_ERROR "an unknown --scene gave ${code}: ${missing}")
+endif()
+execute_process(COMMAND "${GAME}" --headless --scene Level_2 --frames 5 --save-dir "${WORK}/save-scene"
+                OUTPUT_VARIABLE started RESULT_VARIABLE code)
+if(NOT code EQUAL 0 OR NOT started MATCHES "\"frames\": 5")
+  message(FATAL_ERROR "--scene Level_2 gave ${code}: ${started}")
+endif()
 message(STATUS "perfect: ${perfect}")
 message(STATUS "none: ${none}")

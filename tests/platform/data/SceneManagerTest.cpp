@@ -98,6 +98,29 @@ TEST_F(SceneManagerTest, LoadingByIndexWorksAndUnknownScenesAreLoggedAndIgnored)
     EXPECT_EQ(SceneManager::ActiveSceneName(), "Level_1");
 }
 
+TEST_F(SceneManagerTest, ASceneOutsideTheBuildListLoadsByNameWithoutCountingAsALevel) {
+    Write("scenes/Showcase.json", R"({"objects": [{"name": "S1", "components": [{"type": "Probe", "fields": {"label": "S"}}]}]})");
+    SceneManager::Install(host->GetEngine());
+    Engine& engine = host->GetEngine();
+    EXPECT_TRUE(engine.HasScene("Showcase"));
+    EXPECT_FALSE(engine.HasScene("Nothing"));
+    EXPECT_FALSE(engine.HasScene("../build")) << "a name leaving the data directory is no scene";
+    ASSERT_TRUE(engine.LoadSceneNow("Showcase"));
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "Showcase");
+    EXPECT_EQ(SceneManager::ActiveScenePath(), "scenes/Showcase.json");
+    EXPECT_EQ(SceneManager::ActiveSceneBuildIndex(), -1);
+    EXPECT_EQ(SceneManager::SceneCount(), 2) << "the build list is unchanged";
+
+    // Reloading it by name (the reload key) goes through the deferred load as well.
+    SceneManager::LoadScene("Showcase");
+    host->Step();
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "Showcase");
+    EXPECT_EQ(std::count(ProbeLog().begin(), ProbeLog().end(), "S.OnDestroy"), 1);
+    SceneManager::LoadScene("Level_1");
+    host->Step();
+    EXPECT_EQ(SceneManager::ActiveSceneBuildIndex(), 1);
+}
+
 TEST_F(SceneManagerTest, ASceneWhoseFileIsMissingFailsAndKeepsTheSceneBefore) {
     Write("build.json", R"({"scenes": ["Boot", "Level_1", "Ghost"]})");
     SceneManager::Install(host->GetEngine());
