@@ -179,7 +179,7 @@ void Autoplay::OnInput() {
         ReleaseHeld();
         if (++framesSinceResult_ == kReportDelayFrames) {
             if (auto* db = Platform::FindObjectOfType<Tessel::Databases::GameProgressionDatabase>()) {
-                current_->money = db->Money.Value();
+                current_->money = db->ExactMoney();
                 current_->passedLevels = db->PassedLevels.Value();
             }
             reports_.push_back(*current_);
