@@ -546,7 +546,10 @@ void Engine::UnloadScene(std::unique_ptr<Scene>& scene) {
     if (!scene) return;
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnSceneUnloading(*scene);
     std::vector<Ref<SceneObject>> roots;
+    roots.reserve(scene->RootTransforms().size());
     for (Transform* t : scene->RootTransforms()) roots.push_back(t->GetSceneObject());
+    // Destroyed roots stay in the list (lookups skip destroyed objects) until it is dropped below.
+    scene->unloading_ = true;
     for (auto& r : roots)
         if (SceneObject* o = r.Get()) DestroyObjectNow(o);
     // Anything left (objects created by OnDestroy callbacks) goes without callbacks.
