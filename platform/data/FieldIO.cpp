@@ -3,6 +3,7 @@
 #include <fmt/format.h>  // Required for: messages and number formatting
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -343,6 +344,41 @@ double RoundedAngle(float degrees) {
     return r;
 }
 
+// Euler angles as files gave them, by the exact bits of the rotation they made. Turning a rotation back
+// into angles is not exact (near 90 degrees of pitch it is badly conditioned), so saving computed angles
+// would drift a little at every load and save; a rotation still bit for bit what a file made is written
+// with that file's angles, and loading those makes it again. Keyed by value, so it holds for transforms
+// and fields alike and never outlives anything.
+struct RotationBits {
+    std::array<std::uint32_t, 4> bits{};
+    bool operator==(const RotationBits&) const = default;
+};
+struct RotationBitsHash {
+    std::size_t operator()(const RotationBits& r) const {
+        std::size_t h = 0;
+        for (std::uint32_t b : r.bits) h = h * 1000003u ^ b;
+        return h;
+    }
+};
+RotationBits BitsOf(const Quaternion& q) {
+    RotationBits r;
+    const float parts[4] = {q.x, q.y, q.z, q.w};
+    std::memcpy(r.bits.data(), parts, sizeof parts);
+    return r;
+}
+std::unordered_map<RotationBits, Vector3, RotationBitsHash>& AuthoredAngles() {
+    static std::unordered_map<RotationBits, Vector3, RotationBitsHash> table;
+    return table;
+}
+void RememberAuthoredAngles(const Quaternion& q, const Vector3& euler) {
+    auto& table = AuthoredAngles();
+    if (table.size() >= (1u << 16)) table.clear();  // a bound; rotations then save as computed angles
+    table[BitsOf(q)] = euler;
+    // Transforms keep their rotation normalised; that one was made by these angles too.
+    const Quaternion normalised = glm::normalize(q);
+    table[BitsOf(normalised)] = euler;
+}
+
 std::unordered_map<int, std::pair<Ref<Object>, std::string>>& IdTable() {
     static std::unordered_map<int, std::pair<Ref<Object>, std::string>> table;
     return table;
@@ -461,7 +497,9 @@ void ReadValue(const Json& j, const ValueType& type, const FieldInfo* field, voi
             break;
         case ValueKind::Rotation: {
             auto f = ReadFloats<3>(j, site, "a rotation (Euler angles in degrees)");
-            *static_cast<Quaternion*>(address) = Quat::Euler(f[0], f[1], f[2]);
+            const Quaternion q = Quat::Euler(f[0], f[1], f[2]);
+            RememberAuthoredAngles(q, {f[0], f[1], f[2]});
+            *static_cast<Quaternion*>(address) = q;
             break;
         }
         case ValueKind::Curve: {
@@ -565,7 +603,11 @@ Json WriteValue(const ValueType& type, void* a, const IdOf& idOf) {
             return Json::array({Shortest(c.r), Shortest(c.g), Shortest(c.b), Shortest(c.a)});
         }
         case ValueKind::Rotation: {
-            Vector3 e = Quat::EulerAngles(*static_cast<Quaternion*>(a));
+            const Quaternion& q = *static_cast<Quaternion*>(a);
+            auto& authored = AuthoredAngles();
+            if (auto it = authored.find(BitsOf(q)); it != authored.end())
+                return Json::array({Shortest(it->second.x), Shortest(it->second.y), Shortest(it->second.z)});
+            Vector3 e = Quat::EulerAngles(q);
             return Json::array({RoundedAngle(e.x), RoundedAngle(e.y), RoundedAngle(e.z)});
         }
         case ValueKind::Curve: {
