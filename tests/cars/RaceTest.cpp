@@ -16,6 +16,7 @@
 #include "cars/RaceTypes.h"
 #include "flow/GameStateMachine.h"
 #include "hud/cameras/HudCameraTypes.h"
+#include "hud/display/HudDisplayTypes.h"
 #include "kit/animations/AnimationTypes.h"
 #include "hud/cameras/VirtualCameras.h"
 #include "platform/data/Data.h"
@@ -53,6 +54,7 @@ void RegisterRaceTestTypes() {
     Platform::RegisterVirtualCameraTypes(reg);
     RegisterRaceTypes(reg);
     RegisterHudCameraTypes(reg);
+    RegisterHudDisplayTypes(reg);
 }
 
 // The start screen, the shift button, the garage services and both race cars; `extra` adds objects.
