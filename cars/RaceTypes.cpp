@@ -43,6 +43,7 @@ void RegisterRaceTypes(Platform::TypeRegistry& reg) {
         .Field("defaultPlayerCar", &CarsContainer::defaultPlayerCar)
         .Field("allCars", &CarsContainer::allCars);
     reg.Component<PlayerCarConfigs>("PlayerCarConfigs").Field("configsContainer", &PlayerCarConfigs::configsContainer);
+    PlayerCarConfigs::InstallDefaultConfigSource();
 
     reg.Enum<TrackBackdrop>("TrackBackdrop")
         .Value("None", TrackBackdrop::None)
