@@ -209,10 +209,10 @@ void TrackDressing::Build() {
                 b.Mesh(lamps, "Head", {x - side * 1.5f, 6.9f, z}, {0.8f, 0.2f, 0.45f}, head, PrimitiveType::Box, !lights);
                 // At night the asphalt under each lamp glows a little.
                 if (lights)
-                    b.Mesh(lamps, "LightPool", {side * (halfRoad - 2.2f), 0.052f, z}, {3.6f, 0.01f, 7},
-                           Color{pal.road.r + (pal.lamp.r - pal.road.r) * 0.22f, pal.road.g + (pal.lamp.g - pal.road.g) * 0.22f,
-                                 pal.road.b + (pal.lamp.b - pal.road.b) * 0.22f, 1},
-                           PrimitiveType::Box, false);
+                    b.Mesh(lamps, "LightPool", {side * (halfRoad - 2.4f), 0.052f, z}, {4.4f, 0.01f, 11},
+                           Color{pal.road.r + (pal.lamp.r - pal.road.r) * 0.12f, pal.road.g + (pal.lamp.g - pal.road.g) * 0.12f,
+                                 pal.road.b + (pal.lamp.b - pal.road.b) * 0.12f, 1},
+                           PrimitiveType::Sphere, false);
             }
     }
 
