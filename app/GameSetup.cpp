@@ -12,6 +12,7 @@
 #include "hud/display/HudDisplayTypes.h"
 #include "kit/animations/AnimationTypes.h"
 #include "kit/input/InputTypes.h"
+#include "kit/pools/PoolTypes.h"
 #include "kit/ui/UiKitTypes.h"
 #include "kit/utilities/UtilitiesTypes.h"
 #include "platform/audio/Audio.h"
@@ -46,6 +47,7 @@ void RegisterGameTypes() {
     // The game's subsystems, in the order they build on each other.
     Kavo::Global::RegisterRuntimeTypes(reg);
     Tessel::Utilities::RegisterUtilitiesTypes(reg);
+    Kavo::Global::Pool::RegisterPoolTypes(reg);
     Tessel::Animations::RegisterAnimationTypes(reg);
     Tessel::Core::RegisterFlowTypes(reg);
     Tessel::Core::RegisterLevelTypes(reg);
