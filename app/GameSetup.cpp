@@ -13,6 +13,7 @@
 #include "kit/animations/AnimationTypes.h"
 #include "kit/health/HealthTypes.h"
 #include "kit/input/InputTypes.h"
+#include "kit/pools/PoolTypes.h"
 #include "kit/ui/UiKitTypes.h"
 #include "kit/utilities/UtilitiesTypes.h"
 #include "platform/animation/Animation.h"
@@ -51,6 +52,7 @@ void RegisterGameTypes() {
     // The game's subsystems, in the order they build on each other.
     Kavo::Global::RegisterRuntimeTypes(reg);
     Tessel::Utilities::RegisterUtilitiesTypes(reg);
+    Kavo::Global::Pool::RegisterPoolTypes(reg);
     Tessel::Animations::RegisterAnimationTypes(reg);
     Tessel::Core::RegisterFlowTypes(reg);
     Tessel::Core::RegisterLevelTypes(reg);
