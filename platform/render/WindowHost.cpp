@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/audio/Audio.h"
+#include "platform/engine/Debug.h"
 #include "platform/render/DevOverlay.h"
 #include "platform/render/Offscreen.h"
 #include "platform/render/Render.h"
@@ -232,6 +233,7 @@ int RunWindowed(Engine& engine, const HostOptions& options) {
     long scheduled = 0;  // game frames due since `origin`
     int code = 0;
     bool running = true;
+    bool paused = false;  // by a debug break: frames stop, drawing and the overlay go on until F2
     while (running && !engine.QuitRequested()) {
         float wheel = 0;
         SDL_Event e;
@@ -252,6 +254,13 @@ int RunWindowed(Engine& engine, const HostOptions& options) {
                         if (k == KeyCode::Return) overlay.ChooseOnFailure(DevOverlay::FailureChoice::Retry);
                         if (k == KeyCode::Escape) overlay.ChooseOnFailure(DevOverlay::FailureChoice::Quit);
                         break;
+                    }
+                    if (k == KeyCode::F2 && e.type == SDL_KEYDOWN && paused) {
+                        paused = false;
+                        overlay.SetPausedNote(false);
+                        // Frames are due from now on, not for the time spent paused.
+                        origin = Clock::now();
+                        scheduled = 0;
                     }
                     input.QueueKey(k, e.type == SDL_KEYDOWN);
                     break;
@@ -324,6 +333,12 @@ int RunWindowed(Engine& engine, const HostOptions& options) {
             std::this_thread::sleep_for(std::chrono::milliseconds(16));
             continue;
         }
+        if (paused) {
+            render.DrawFrame();
+            SDL_GL_SwapWindow(window);
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+            continue;
+        }
 
         // Whole game frames at the target rate; when drawing falls behind, several before one present.
         const double frameLength = 1.0 / std::max(1, engine.TargetFrameRate());
@@ -346,6 +361,13 @@ int RunWindowed(Engine& engine, const HostOptions& options) {
             render.SetDrawThisFrame(i == due - 1 || shot);
             engine.Step();
             ++scheduled;
+            if (Debug::TakeBreakRequest() && !shot) {
+                paused = true;
+                overlay.SetVisible(true);
+                overlay.SetPausedNote(true);
+                render.DrawFrame();  // the frame that asked for the break, even when it was not to be drawn
+                break;
+            }
             if (shot) {
                 code = SaveScreenshot(render, drawW, drawH, options.screenshotPath) ? 0 : 1;
                 running = false;
