@@ -26,6 +26,7 @@
 #include "platform/vcam/VirtualCamera.h"
 #include "progression/ProgressionTypes.h"
 #include "runtime/RuntimeTypes.h"
+#include "samples/ai/SampleAiTypes.h"
 
 namespace App {
 
@@ -57,6 +58,8 @@ void RegisterGameTypes() {
     Kavo::Source::Cars::RegisterRaceTypes(reg);
     Kavo::Source::Cars::RegisterHudCameraTypes(reg);
     Kavo::Source::Cars::RegisterHudDisplayTypes(reg);
+    // Samples, which the game itself does not use.
+    Tessel::RegisterSampleAiTypes(reg);
 }
 
 void InstallGameSystems(Platform::Engine& engine) {
