@@ -1,0 +1,30 @@
+#pragma once
+// The number a worker carries, written on the text label of this object (a child of the worker).
+#include "platform/engine/Component.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Object.h"
+
+class Gatherer;
+namespace Platform {
+class Text;
+}
+
+class GatheredText : public Platform::Component {
+public:
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void Show(int count);
+
+    Platform::Ref<Gatherer> _gatherer;
+    Platform::Ref<Platform::Text> _text;
+    Platform::SubscriptionId _subscription{};
+};
+
+// Moves its object to the root of the scene when it starts, keeping where it stands (waypoints that
+// ride in a template with their beast, then stay put).
+class ParentDeattacher : public Platform::Component {
+public:
+    void Start() override;
+};
