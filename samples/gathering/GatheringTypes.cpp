@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "platform/engine/TypeRegistry.h"
+#include "platform/ui/UI.h"  // Required for: the stockpile's text reference
 #include "samples/gathering/Beast.h"
 #include "samples/gathering/EnemyDetector.h"
 #include "samples/gathering/GatherableResource.h"
