@@ -6,7 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/render/DevOverlay.h"  // Required for: labels follow the overlay's visibility
-#include "platform/ui/UI.h"              // Required for: Text
+#include "platform/render/WorldText.h"   // Required for: the label
 #include "runtime/SmartScript.h"         // Required for: Detail::FullTypeName
 #include "samples/ai/GeneralAISettings.h"
 #include "samples/ai/StateMachine.h"
@@ -24,7 +24,7 @@ void FsmDebugLabel::Create(Platform::SceneObject& owner) {
         return;
     }
     root->GetTransform().SetLocalPosition(Platform::Vectors::Zero);
-    Platform::Text* text = root->GetComponentInChildren<Platform::Text>(true);
+    Platform::WorldText* text = root->GetComponentInChildren<Platform::WorldText>(true);
     if (!text) {
         Platform::Log::Error("{0}: no state label: template '{1}' holds no text", owner.Path(), settings.debugCanvasTemplate);
         Platform::Destroy(root);
@@ -43,7 +43,7 @@ bool FsmDebugLabel::ShouldShow() {
 
 void FsmDebugLabel::Refresh(const StateMachine& fsm, std::string_view extra) {
     Platform::SceneObject* root = _root.Get();
-    Platform::Text* text = _text.Get();
+    Platform::WorldText* text = _text.Get();
     if (!root || !text) return;
     const bool show = ShouldShow();
     if (root->ActiveSelf() != show) root->SetActive(show);

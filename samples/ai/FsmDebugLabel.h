@@ -1,6 +1,6 @@
 #pragma once
 // The text above an AI that names its current state: an instance of the settings' debug template
-// made a child of the AI, shown while the developer overlay is (always, in hosts without one).
+// (an object with a world-space text) made a child of the AI, shown while the developer overlay is (always, in hosts without one).
 // Its text is rewritten only when the state or the extra information changes.
 #include <string>
 #include <string_view>
@@ -11,7 +11,7 @@
 class AIState;
 class StateMachine;
 namespace Platform {
-class Text;
+class WorldText;
 }
 
 namespace Tessel {
@@ -34,7 +34,7 @@ public:
 
 private:
     Platform::Ref<Platform::SceneObject> _root;
-    Platform::Ref<Platform::Text> _text;
+    Platform::Ref<Platform::WorldText> _text;
     const AIState* _shownState = nullptr;
     std::string _shownExtra;
     std::string _written;

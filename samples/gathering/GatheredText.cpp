@@ -3,11 +3,11 @@
 #include <fmt/format.h>  // Required for: the count as text
 
 #include "platform/engine/SceneObject.h"
-#include "platform/ui/UI.h"  // Required for: Text
+#include "platform/render/WorldText.h"  // Required for: the label
 #include "samples/gathering/Gatherer.h"
 
 void GatheredText::Start() {
-    _text = GetComponent<Platform::Text>();
+    _text = GetComponent<Platform::WorldText>();
     Gatherer* gatherer = GetComponentInParent<Gatherer>(true);
     _gatherer = gatherer;
     if (!gatherer) return;
@@ -20,7 +20,7 @@ void GatheredText::OnDestroy() {
 }
 
 void GatheredText::Show(int count) {
-    if (Platform::Text* text = _text.Get()) text->text = fmt::format("{0}", count);
+    if (Platform::WorldText* text = _text.Get()) text->text = fmt::format("{0}", count);
 }
 
 void ParentDeattacher::Start() { GetTransform()->SetParent(nullptr, true); }

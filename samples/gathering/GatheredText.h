@@ -1,12 +1,12 @@
 #pragma once
-// The number a worker carries, written on the text label of this object (a child of the worker).
+// The number a worker carries, written on the world-space text of this object (a child of the worker).
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 
 class Gatherer;
 namespace Platform {
-class Text;
+class WorldText;
 }
 
 class GatheredText : public Platform::Component {
@@ -18,7 +18,7 @@ private:
     void Show(int count);
 
     Platform::Ref<Gatherer> _gatherer;
-    Platform::Ref<Platform::Text> _text;
+    Platform::Ref<Platform::WorldText> _text;
     Platform::SubscriptionId _subscription{};
 };
 

@@ -1,6 +1,6 @@
 #include "samples/gathering/Gatherer.h"
 
-#include "platform/animation/Animator.h"     // Required for: the worker's animation controller
+#include "platform/animation/Animation.h"    // Required for: the worker's animation controller
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 
-#include "platform/animation/Animator.h"     // Required for: "Speed", "Harvest" and "Flee" parameters
+#include "platform/animation/Animation.h"    // Required for: "Speed", "Harvest" and "Flee" parameters
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneObject.h"

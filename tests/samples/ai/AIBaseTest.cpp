@@ -11,7 +11,8 @@
 #include "platform/engine/TypeRegistry.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/DevOverlay.h"
-#include "platform/ui/UI.h"
+#include "platform/render/Render.h"
+#include "platform/render/WorldText.h"
 #include "samples/ai/DebugWatch.h"
 #include "samples/ai/GeneralAISettings.h"
 #include "samples/ai/LambdaState.h"
@@ -124,12 +125,12 @@ TEST(AIBase, GetNearestReturnsTheFirstUnitInRangeInTheGivenOrderNotTheClosest) {
 
 TEST(AIBase, TheStateLabelShowsTheCommentaryOrTheTypeWithTheExtraInfoWhileTheOverlayShows) {
     AiScene s;
-    Platform::RegisterUiTypes(Platform::TypeRegistry::Global());
+    Platform::RegisterRenderTypes(Platform::TypeRegistry::Global());
     s.settings.record.fsmDebugEnabled = true;
     s.settings.record.debugCanvasTemplate = "AI/StateLabel";
     CountingAI* ai = s.Ai(-1);
     ASSERT_TRUE(ai->StateLabel().Exists());
-    auto* label = ai->GetSceneObject()->GetComponentInChildren<Platform::Text>(true);
+    auto* label = ai->GetSceneObject()->GetComponentInChildren<Platform::WorldText>(true);
     ASSERT_NE(label, nullptr);
     EXPECT_NE(label->GetSceneObject(), ai->GetSceneObject());
     EXPECT_EQ(label->GetTransform()->LocalPosition(), Vector3(0, 0, 0));
