@@ -29,6 +29,7 @@
 #include "progression/ProgressionTypes.h"
 #include "runtime/RuntimeTypes.h"
 #include "samples/ai/SampleAiTypes.h"
+#include "samples/gathering/GatheringTypes.h"
 
 namespace App {
 
@@ -64,6 +65,7 @@ void RegisterGameTypes() {
     Kavo::Source::Cars::RegisterHudDisplayTypes(reg);
     // Samples, which the game itself does not use.
     Tessel::RegisterSampleAiTypes(reg);
+    RegisterGatheringTypes(reg);
 }
 
 void InstallGameSystems(Platform::Engine& engine) {

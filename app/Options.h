@@ -21,6 +21,7 @@ struct Options {
     std::string report;    // "", or "json": one line per finished race
     int races = 0;         // 0: one race (headless); N: N races in a row through the finish windows
     bool fullscreen = false;
+    bool overlay = false;  // start with the developer overlay shown
     std::string screenshot;
     long atFrame = -1;
 };

@@ -1,6 +1,6 @@
 #pragma once
 // The depot workers unload at. It counts what it holds, shows "held/max" in a screen label that
-// follows it, and tells its animation controller the filled share ("Pct").
+// follows it, and tells the animation controller on or below it the filled share ("Pct").
 #include <string>
 #include <vector>
 
