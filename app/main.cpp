@@ -36,6 +36,8 @@ int main(int argc, char** argv) {
     Platform::HostOptions host;
     host.headless = opt.headless;
     host.fullscreen = opt.fullscreen;
+    host.width = opt.width;
+    host.height = opt.height;
     host.screenshotPath = opt.screenshot;
     host.screenshotFrame = opt.atFrame;
     // Headless without a game to end it: a short run so the report comes back.
