@@ -11,7 +11,9 @@
 #include "hud/cameras/HudCameraTypes.h"
 #include "hud/display/HudDisplayTypes.h"
 #include "kit/animations/AnimationTypes.h"
+#include "kit/health/HealthTypes.h"
 #include "kit/input/InputTypes.h"
+#include "kit/pools/PoolTypes.h"
 #include "kit/ui/UiKitTypes.h"
 #include "kit/utilities/UtilitiesTypes.h"
 #include "platform/animation/Animation.h"
@@ -52,11 +54,13 @@ void RegisterGameTypes() {
     // The game's subsystems, in the order they build on each other.
     Kavo::Global::RegisterRuntimeTypes(reg);
     Tessel::Utilities::RegisterUtilitiesTypes(reg);
+    Kavo::Global::Pool::RegisterPoolTypes(reg);
     Tessel::Animations::RegisterAnimationTypes(reg);
     Tessel::Core::RegisterFlowTypes(reg);
     Tessel::Core::RegisterLevelTypes(reg);
     Tessel::Utilities::RegisterKitInputTypes(reg);
     Tessel::UI::RegisterKitUiTypes(reg);
+    Tessel::Gameplay::RegisterHealthTypes(reg);
     Tessel::UI::RegisterFinishScreenTypes(reg);
     Kavo::Source::Cars::RegisterCarTypes(reg);
     Kavo::Source::Cars::RegisterProgressionTypes(reg);

@@ -20,6 +20,16 @@ std::vector<Panel>& Panels() {
     return panels;
 }
 
+struct WatchLine {
+    std::string label;
+    std::string text;
+};
+
+std::vector<WatchLine>& WatchList() {
+    static std::vector<WatchLine> lines;
+    return lines;
+}
+
 constexpr std::size_t kFrameSamples = 240;
 
 void DrawObject(SceneObject* o) {
@@ -59,6 +69,25 @@ int DevOverlay::AddPanel(std::string name, std::function<void()> draw) {
 
 void DevOverlay::RemovePanel(int id) {
     std::erase_if(Panels(), [id](const Panel& p) { return p.id == id; });
+}
+
+void DevOverlay::Watch(std::string_view label, std::string_view text) {
+    for (WatchLine& line : WatchList())
+        if (line.label == label) {
+            line.text.assign(text);
+            return;
+        }
+    WatchList().push_back({std::string(label), std::string(text)});
+}
+
+void DevOverlay::Unwatch(std::string_view label) {
+    std::erase_if(WatchList(), [label](const WatchLine& line) { return line.label == label; });
+}
+
+std::string DevOverlay::WatchedText(std::string_view label) {
+    for (const WatchLine& line : WatchList())
+        if (line.label == label) return line.text;
+    return {};
 }
 
 void DevOverlay::RecordFrameTime(float milliseconds) {
@@ -140,6 +169,14 @@ void DevOverlay::Draw() {
             ImGui::Text("%7.2f s  %.2f s x %.2f  %s", it->time, it->duration, it->amplitude, it->source.c_str());
     }
     ImGui::End();
+
+    if (!WatchList().empty()) {
+        ImGui::SetNextWindowPos(ImVec2(540, 8), ImGuiCond_FirstUseEver);
+        ImGui::SetNextWindowSize(ImVec2(240, 130), ImGuiCond_FirstUseEver);
+        if (ImGui::Begin("Watch"))
+            for (const WatchLine& line : WatchList()) ImGui::Text("%s: %s", line.label.c_str(), line.text.c_str());
+        ImGui::End();
+    }
 
     // Copy: a panel may add or remove panels while it draws.
     std::vector<Panel> panels = Panels();

@@ -20,6 +20,12 @@ public:
     // process-wide (they survive scene loads); remove them with the returned id when their owner goes.
     static int AddPanel(std::string name, std::function<void()> draw);
     static void RemovePanel(int id);
+    // The watch list: one line of text per label, shown while the overlay is visible. Setting a label
+    // again replaces its text (no allocation once the text has had that length).
+    static void Watch(std::string_view label, std::string_view text);
+    static void Unwatch(std::string_view label);
+    // The text under `label`; empty when it is not watched.
+    static std::string WatchedText(std::string_view label);
 
     bool Visible() const { return visible_; }
     void SetVisible(bool visible) { visible_ = visible; }
