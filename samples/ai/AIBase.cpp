@@ -1,6 +1,8 @@
 #include "samples/ai/AIBase.h"
 
+#include "kit/health/UnitHasher.h"
 #include "platform/engine/Time.h"
+#include "runtime/LazySugar.h"
 #include "samples/ai/GeneralAISettings.h"
 
 namespace Tessel {
@@ -8,6 +10,7 @@ namespace Tessel {
 void AIBase::Awake() {
     Core::GameStateMachineUser::Awake();
     _stateLabel.Create(*GetSceneObject());
+    _hasher = Utilities::LazySugar::FindLazy<UnitHasher>();
     InitStateMachine();
 }
 

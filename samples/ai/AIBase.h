@@ -13,6 +13,8 @@
 
 namespace Tessel {
 
+class UnitHasher;
+
 class AIBase : public Tessel::Core::GameStateMachineUser {
 public:
     // Seconds between two calls of Tick(); negative: every frame.
@@ -24,6 +26,8 @@ public:
 
     // The machine built by InitStateMachine (null before).
     ::StateMachine* Fsm() const { return _fsm.get(); }
+    // The scene's enemy list, found (or made) at creation, for subclasses that hunt or avoid.
+    UnitHasher* Hasher() const { return _hasher.Get(); }
     const FsmDebugLabel& StateLabel() const { return _stateLabel; }
 
     // Shorthand for _fsm->AddTransition(a, b, condition).
@@ -60,6 +64,7 @@ protected:
     }
 
     std::unique_ptr<::StateMachine> _fsm;
+    Platform::Ref<UnitHasher> _hasher;
     FsmDebugLabel _stateLabel;
     float _timeOfNextTick = 0.0f;
 

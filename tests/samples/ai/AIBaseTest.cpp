@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "flow/GameStateMachine.h"
+#include "kit/health/UnitHasher.h"
 #include "platform/engine/Errors.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/DevOverlay.h"
 #include "platform/render/Render.h"
+#include "runtime/CoreSettings.h"
 #include "platform/render/WorldText.h"
 #include "samples/ai/DebugWatch.h"
 #include "samples/ai/GeneralAISettings.h"
@@ -27,11 +29,18 @@ using Platform::Testing::TestHost;
 using Tessel::AIBase;
 using Tessel::LambdaState;
 
-// Settings of one test, put back afterwards.
+// Settings of one test (lazy services made on demand), put back afterwards.
 struct ScopedAiSettings {
     AI::GeneralAISettings record;
-    ScopedAiSettings() { AI::GeneralAISettings::SetInstance(&record); }
-    ~ScopedAiSettings() { AI::GeneralAISettings::SetInstance(nullptr); }
+    Tessel::Utils::CoreSettings core;
+    ScopedAiSettings() {
+        AI::GeneralAISettings::SetInstance(&record);
+        Tessel::Utils::CoreSettings::SetInstance(&core);
+    }
+    ~ScopedAiSettings() {
+        AI::GeneralAISettings::SetInstance(nullptr);
+        Tessel::Utils::CoreSettings::SetInstance(nullptr);
+    }
 };
 
 // Counts the machine's ticks (through its one state) and its own periodic ticks.
@@ -51,8 +60,6 @@ protected:
     void Tick() override { ++ownTicks; }
     std::string GetAdditionalFsmDebugInfo() override { return extra; }
 };
-
-class Marker : public Platform::Component {};
 
 class Unnamed : public AIState {
 public:
@@ -105,19 +112,22 @@ TEST(AIBase, StopsForGoodWhenTheGameFinishesAndWhileAIsAreSwitchedOff) {
     EXPECT_FALSE(ai->Enabled());
 }
 
-TEST(AIBase, GetNearestReturnsTheFirstUnitInRangeInTheGivenOrderNotTheClosest) {
+TEST(AIBase, GetNearestReturnsTheFirstOfTheScenesEnemiesInRangeInTheirOrderNotTheClosest) {
     AiScene s;
     CountingAI* ai = s.Ai(-1);
-    std::vector<Platform::Component*> units;
-    units.push_back(ai);  // itself: skipped
+    ai->GetSceneObject()->AddComponent<Tessel::Enemy>();  // itself: skipped
     for (float z : {30.0f, 8.0f, 5.0f, 1.0f}) {
         SceneObject* o = s.host.CreateObject("Unit" + std::to_string(int(z)));
         o->GetTransform().SetPosition({0, 0, z});
-        units.push_back(o->AddComponent<Marker>());
+        o->AddComponent<Tessel::Enemy>();
     }
-    auto any = [](Platform::Component*) { return true; };
+    ASSERT_NE(ai->Hasher(), nullptr);
+    s.host.Step();
+    const std::vector<Tessel::Enemy*>& units = ai->Hasher()->Enemies();
+    ASSERT_EQ(units.size(), 5u);
+    auto any = [](Tessel::Enemy*) { return true; };
     EXPECT_EQ(ai->GetNearest(units, 10, any)->GetSceneObject()->Name(), "Unit8");
-    auto notEight = [](Platform::Component* u) { return u->GetSceneObject()->Name() != "Unit8"; };
+    auto notEight = [](Tessel::Enemy* u) { return u->GetSceneObject()->Name() != "Unit8"; };
     EXPECT_EQ(ai->GetNearest(units, 10, notEight)->GetSceneObject()->Name(), "Unit5");
     EXPECT_EQ(ai->GetNearest(units, 8, any)->GetSceneObject()->Name(), "Unit5");  // strictly below d
     EXPECT_EQ(ai->GetNearest(units, 0.5f, any), nullptr);
