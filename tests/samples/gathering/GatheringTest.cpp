@@ -247,6 +247,15 @@ TEST_F(Gathering, PilesShrinkWithWhatIsLeftAndSwitchOffWhenEmpty) {
     EXPECT_FLOAT_EQ(none->GetTransform()->LocalScale().x, 1.0f);
     none->SetAvailable(-3);
     EXPECT_EQ(none->Available(), 0);
+
+    // Snapping puts a pile on the mesh below it; one too far from the mesh stays.
+    GatherableResource* floating = Pile({3, 2, 3}, 20);
+    floating->Snap();
+    EXPECT_NEAR(floating->GetTransform()->Position().y, 0, 0.2f);
+    EXPECT_NEAR(floating->GetTransform()->Position().x, 3, 1e-3f);
+    GatherableResource* lost = Pile({3, 9, 3}, 20);
+    lost->Snap();
+    EXPECT_EQ(lost->GetTransform()->Position(), Vector3(3, 9, 3));
 }
 
 TEST_F(Gathering, TheStockpileCountsFromZeroShowsHeldOverMaxAndTellsItsAnimatorTheShare) {
