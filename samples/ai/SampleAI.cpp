@@ -1,18 +1,27 @@
 #include "samples/ai/SampleAI.h"
 
+#include <fmt/format.h>  // Required for: the frame time as text without allocating
+
 #include "platform/engine/Log.h"
+#include "platform/render/DevOverlay.h"  // Required for: the overlay's watch list
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"  // Required for: Rigidbody
 #include "platform/tasks/Task.h"
 #include "runtime/SmartScript.h"  // Required for: Detail::FullTypeName
-#include "samples/ai/DebugWatch.h"
 
 namespace Tessel {
 
 void SampleAI::InitStateMachine() {
     _fsm = std::make_unique<::StateMachine>(0.0f);
-    auto watch = [](const char* name) { return [name] { DebugWatch::Set(name, Platform::Time::DeltaTime()); }; };
+    // Each state's tick shows the frame time on the overlay's watch line named after the state.
+    auto watch = [](const char* name) {
+        return [name] {
+            char text[32];
+            const auto written = fmt::format_to_n(text, sizeof text, "{0}", Platform::Time::DeltaTime());
+            Platform::DevOverlay::Watch(name, std::string_view(text, written.size < sizeof text ? written.size : sizeof text));
+        };
+    };
     _idle = MakeState<LambdaState>(watch("Idle"), "Idle");
     _run = MakeState<LambdaState>(watch("Run"), "Run");
     _rush = MakeState<LambdaState>(watch("Rush"), "Rush");

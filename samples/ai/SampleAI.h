@@ -1,6 +1,7 @@
 #pragma once
 // The smallest AI: three states switched by keys (O: Idle to Run, I: Run to Idle, Y: Run to Rush,
-// Q: Rush to Run); each tick writes the frame time to a watch entry named after its state.
+// Q: Rush to Run); each tick writes the frame time to the developer overlay's watch line named after
+// its state.
 #include "samples/ai/AIBase.h"
 #include "samples/ai/LambdaState.h"
 

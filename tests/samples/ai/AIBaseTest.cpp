@@ -15,7 +15,6 @@
 #include "platform/render/Render.h"
 #include "runtime/CoreSettings.h"
 #include "platform/render/WorldText.h"
-#include "samples/ai/DebugWatch.h"
 #include "samples/ai/GeneralAISettings.h"
 #include "samples/ai/LambdaState.h"
 #include "samples/ai/MoveTowardsTargetState.h"
@@ -180,7 +179,8 @@ TEST(AIBase, AMissingLabelTemplateIsLoggedAndTheAIStillRuns) {
 
 TEST(SampleAI, KeysSwitchItsStatesAndEachStateWatchesTheFrameTime) {
     AiScene s;
-    Tessel::DebugWatch::Clear();
+    Platform::DevOverlay::Unwatch("Idle");
+    Platform::DevOverlay::Unwatch("Rush");
     auto* ai = s.host.CreateObject("Sample")->AddComponent<Tessel::SampleAI>();
     using Platform::KeyCode;
     struct Step {
@@ -194,8 +194,8 @@ TEST(SampleAI, KeysSwitchItsStatesAndEachStateWatchesTheFrameTime) {
         s.host.PressKey(step.key);
         EXPECT_EQ(ai->Fsm()->CurrentState(), step.expected) << Platform::KeyCodeName(step.key);
     }
-    EXPECT_EQ(Tessel::DebugWatch::Get("Rush"), "0.013333334");
-    EXPECT_EQ(Tessel::DebugWatch::Get("Idle"), "0.013333334");
+    EXPECT_EQ(Platform::DevOverlay::WatchedText("Rush"), "0.013333334");
+    EXPECT_EQ(Platform::DevOverlay::WatchedText("Idle"), "0.013333334");
 }
 
 TEST(Samples, LogsAMissingBodyOnceItStarts) {
