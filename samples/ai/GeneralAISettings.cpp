@@ -6,12 +6,10 @@ namespace AI {
 
 const GeneralAISettings& GeneralAISettings::Current() {
     if (const GeneralAISettings* record = Instance()) return *record;
-    static const GeneralAISettings defaults;
-    static bool told = false;
-    if (!told) {
-        told = true;
-        Platform::Log::Error("resources/GeneralAISettings.json is missing or bad: AIs use built-in settings");
-    }
+    // Used from now on, so the missing file is not looked for again on every AI's every frame.
+    static GeneralAISettings defaults;
+    Platform::Log::Error("resources/GeneralAISettings.json is missing or bad: AIs use built-in settings");
+    SetInstance(&defaults);
     return defaults;
 }
 

@@ -8,6 +8,7 @@
 
 #include "flow/GameStateMachine.h"
 #include "kit/health/UnitHasher.h"
+#include "platform/data/Data.h"
 #include "platform/engine/Errors.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/physics/Physics.h"
@@ -175,6 +176,21 @@ TEST(AIBase, AMissingLabelTemplateIsLoggedAndTheAIStillRuns) {
     EXPECT_EQ(s.host.Logs().Count(Platform::LogLevel::Error, "AI: no state label"), 1);
     s.host.Step();
     EXPECT_EQ(ai->machineTicks, 1);
+}
+
+TEST(GeneralAISettings, AMissingFileIsLoggedOnceAndTheBuiltInSettingsServe) {
+    TestHost host;
+    const std::string empty = ::testing::TempDir() + "/no_ai_settings";
+    Platform::Data::SetDirectory(empty);
+    AI::GeneralAISettings::SetInstance(nullptr);
+    const AI::GeneralAISettings& first = AI::GeneralAISettings::Current();
+    const AI::GeneralAISettings& second = AI::GeneralAISettings::Current();
+    Platform::Data::SetDirectory("");
+    AI::GeneralAISettings::SetInstance(nullptr);
+    EXPECT_EQ(&first, &second);
+    EXPECT_TRUE(first.isAIEnabled);
+    EXPECT_FALSE(first.fsmDebugEnabled);
+    EXPECT_EQ(host.Logs().Count(Platform::LogLevel::Error, "GeneralAISettings.json is missing or bad"), 1);
 }
 
 TEST(SampleAI, KeysSwitchItsStatesAndEachStateWatchesTheFrameTime) {
