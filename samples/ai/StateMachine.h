@@ -16,9 +16,9 @@ public:
     struct Transition {
         Transition(AIState* from, AIState* to, std::function<bool()> condition)
             : Condition(std::move(condition)), To(to), From(from) {}
-        std::function<bool()> Condition;
-        AIState* To;
-        AIState* From;  // null for any-state transitions
+        const std::function<bool()> Condition;
+        AIState* const To;
+        AIState* const From;  // null for any-state transitions
     };
 
     // decisionDelay: least seconds of game time between two changes; 0 or less, no limit.
