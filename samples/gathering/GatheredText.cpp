@@ -22,5 +22,3 @@ void GatheredText::OnDestroy() {
 void GatheredText::Show(int count) {
     if (Platform::WorldText* text = _text.Get()) text->text = fmt::format("{0}", count);
 }
-
-void ParentDeattacher::Start() { GetTransform()->SetParent(nullptr, true); }

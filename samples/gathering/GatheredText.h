@@ -21,10 +21,3 @@ private:
     Platform::Ref<Platform::WorldText> _text;
     Platform::SubscriptionId _subscription{};
 };
-
-// Moves its object to the root of the scene when it starts, keeping where it stands (waypoints that
-// ride in a template with their beast, then stay put).
-class ParentDeattacher : public Platform::Component {
-public:
-    void Start() override;
-};

@@ -35,7 +35,6 @@ void RegisterGatheringTypes(Platform::TypeRegistry& reg) {
     reg.Component<Beast>("Beast").Field("_destinations", &Beast::_destinations);
     reg.Component<WoodDropper>("WoodDropper").Field("_resourceTemplate", &WoodDropper::_resourceTemplate);
     reg.Component<GatheredText>("GatheredText");
-    reg.Component<ParentDeattacher>("ParentDeattacher");
     reg.Component<TreeScatter>("TreeScatter")
         .Field("_templates", &TreeScatter::_templates)
         .Field("_count", &TreeScatter::_count)
