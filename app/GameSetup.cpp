@@ -15,6 +15,7 @@
 #include "kit/health/HealthTypes.h"
 #include "kit/input/InputTypes.h"
 #include "kit/pools/PoolTypes.h"
+#include "kit/showcase/ShowcaseTypes.h"
 #include "kit/spawners/SpawnerTypes.h"
 #include "kit/ui/UiKitTypes.h"
 #include "kit/utilities/UtilitiesTypes.h"
@@ -65,6 +66,7 @@ void RegisterGameTypes() {
     Tessel::Common::RegisterBehaviourTypes(reg);
     Tessel::UI::RegisterKitWidgetTypes(reg);
     Tessel::Gameplay::RegisterSpawnerTypes(reg);
+    Tessel::Showcase::RegisterShowcaseTypes(reg);
     Tessel::UI::RegisterFinishScreenTypes(reg);
     Kavo::Source::Cars::RegisterCarTypes(reg);
     Kavo::Source::Cars::RegisterProgressionTypes(reg);

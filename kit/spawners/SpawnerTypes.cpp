@@ -14,7 +14,9 @@ void RegisterSpawnerTypes(Platform::TypeRegistry& reg) {
     constexpr double kMaxFloat = std::numeric_limits<float>::max();
     // Models and counts are run-time state.
     reg.Component<CloneSpawner>("CloneSpawner");
-    reg.Component<TemplateSpawner>("TemplateSpawner").Field("_templates", &TemplateSpawner::_templates);
+    reg.Component<TemplateSpawner>("TemplateSpawner")
+        .Field("_templates", &TemplateSpawner::_templates)
+        .Field("_pooled", &TemplateSpawner::_pooled);
     reg.Component<SpawnTrigger>("SpawnTrigger").Method("Trigger", &SpawnTrigger::TriggerSpawn);
     reg.Component<TimeSpawnTrigger>("TimeSpawnTrigger")
         .Base<SpawnTrigger>()
@@ -22,7 +24,8 @@ void RegisterSpawnerTypes(Platform::TypeRegistry& reg) {
     reg.Component<TimeSpawner>("TimeSpawner")
         .Field("template", &TimeSpawner::template_)
         .Field("_delayBetweenSpawns", &TimeSpawner::_delayBetweenSpawns).MinMax()
-        .Field("_timeOfNextSpawn", &TimeSpawner::_timeOfNextSpawn);
+        .Field("_timeOfNextSpawn", &TimeSpawner::_timeOfNextSpawn)
+        .Field("_pooled", &TimeSpawner::_pooled);
 
     reg.Component<RandomForcesApplier>("RandomForcesApplier")
         .Field("_forceRange", &RandomForcesApplier::_forceRange)

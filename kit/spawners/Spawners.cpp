@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kit/pools/ZellPool.h"
 #include "kit/utilities/DMath.h"
 #include "kit/utilities/EnumerableSugar.h"
 #include "platform/data/Data.h"
@@ -37,7 +38,9 @@ ISpawner* SpawnTrigger::Spawner() {
 
 Platform::SceneObject* SpawnTrigger::Trigger() {
     ISpawner* spawner = Spawner();
-    return spawner ? spawner->Spawn() : nullptr;
+    Platform::SceneObject* made = spawner ? spawner->Spawn() : nullptr;
+    if (made) ++_triggered;
+    return made;
 }
 
 void TimeSpawnTrigger::Start() {
@@ -52,7 +55,8 @@ void TimeSpawner::Update() {
     if (!(now > _timeOfNextSpawn)) return;
     _timeOfNextSpawn = now + Utilities::DMath::RandomFloat(_delayBetweenSpawns);
     const Platform::Transform& node = *GetTransform();
-    Platform::Instantiate(template_, nullptr, node.Position(), node.Rotation());
+    if (_pooled) Kavo::Global::Pool::ZellPool::Spawn(template_, node.Position(), node.Rotation());
+    else Platform::Instantiate(template_, nullptr, node.Position(), node.Rotation());
     ++_spawned;
 }
 
@@ -63,7 +67,8 @@ namespace Tessel {
 Platform::SceneObject* TemplateSpawner::Spawn() {
     const std::string name = Utilities::EnumerableSugar::GetRandomElement(_templates);
     Platform::Transform* node = GetTransform();
-    Platform::SceneObject* copy = Platform::Instantiate(name, node, node->Position(), Platform::Quat::Identity());
+    Platform::SceneObject* copy = _pooled ? Kavo::Global::Pool::ZellPool::Spawn(name, node, Platform::Quat::Identity())
+                                          : Platform::Instantiate(name, node, node->Position(), Platform::Quat::Identity());
     ++_spawned;
     return copy;
 }

@@ -35,8 +35,11 @@ public:
     Platform::SceneObject* Trigger();
     // For editor event lists.
     void TriggerSpawn() { Trigger(); }
+    // Objects this trigger had made so far.
+    int TriggeredCount() const { return _triggered; }
 
 private:
+    int _triggered = 0;
     Platform::Ref<Platform::Component> _spawnerComponent;
     ISpawner* _spawner = nullptr;
 };
@@ -56,6 +59,7 @@ public:
     std::string template_;  // data/templates/<template_>.json
     Platform::Vector2 _delayBetweenSpawns{1, 1};  // (min, max) seconds
     float _timeOfNextSpawn = 0;  // game time
+    bool _pooled = false;  // through the process-wide pool: despawned copies are handed out again
 
     void Update() override;
     int SpawnedCount() const { return _spawned; }
@@ -72,6 +76,7 @@ namespace Tessel {
 class TemplateSpawner : public Platform::Component, public Gameplay::ISpawner {
 public:
     std::vector<std::string> _templates;  // names of data/templates/<name>.json
+    bool _pooled = false;  // through the process-wide pool: despawned copies are handed out again
 
     // Throws the empty-list message of GetRandomElement without templates.
     Platform::SceneObject* Spawn() override;

@@ -13,6 +13,7 @@
 #include "kit/spawners/Appliers.h"
 #include "kit/spawners/SpawnerTypes.h"
 #include "kit/pools/PoolTypes.h"
+#include "kit/pools/ZellPool.h"
 #include "flow/FlowTypes.h"
 #include "kit/utilities/UtilitiesTypes.h"
 #include "platform/engine/Errors.h"
@@ -130,6 +131,25 @@ TEST_F(Spawners, ATemplateSpawnerWithoutTemplatesFailsWithTheEmptyListMessage) {
     ASSERT_NE(crate, nullptr);
     EXPECT_EQ(crate->Name(), "Crate");
     EXPECT_EQ(crate->GetTransform().Parent(), spawner->GetTransform());
+}
+
+TEST_F(Spawners, APooledTemplateSpawnerHandsOutDespawnedCopiesAgainAtItsPlace) {
+    SceneObject* o = host.CreateObject("Dropper");
+    o->GetTransform().SetPosition({3, 4, 5});
+    auto* spawner = o->AddComponent<Tessel::TemplateSpawner>();
+    spawner->_templates = {"Kit/Crate"};
+    spawner->_pooled = true;
+    SceneObject* first = spawner->Spawn();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetTransform().Position(), Vector3(3, 4, 5));
+    Kavo::Global::Pool::ZellPool::Despawn(first, false);
+    host.Step();
+    o->GetTransform().SetPosition({-1, 4, 0});
+    EXPECT_EQ(spawner->Spawn(), first) << "the pool hands the same copy out again";
+    EXPECT_TRUE(first->ActiveSelf());
+    EXPECT_EQ(first->GetTransform().Position(), Vector3(-1, 4, 0));
+    EXPECT_EQ(spawner->SpawnedCount(), 2);
+    Kavo::Global::Pool::ZellPool::Reset();
 }
 
 TEST_F(Spawners, TriggersAskTheSpawnerOnTheirObjectAPoolIncludedAndTheTimedOneOnce) {
