@@ -261,7 +261,7 @@ TEST_F(ProgressionFile, HandEditedValuesBelowWhatTheGameKeepsReadAsZeroWithOneWa
     SaveStore::Save<int>("PassedLevels", -7);
     SaveStore::Save<int>("CompletedLevelsPerSession", -3);
     SaveStore::Save<int>("ReloadsCount", -2);
-    LaunchSystem::ResetLaunchGuardForTesting();
+    LaunchSystem::ResetLaunchGuard();
     save_.Reopen();
     GameRun run(1);
     GameProgressionDatabase* db = run.Db();
