@@ -38,6 +38,13 @@ namespace Tessel {
 class Player;
 class RoutineResolver;
 }  // namespace Tessel
+// Defined by the feedback effects (hud/feedback); callers link dr_hud_feedback_core.
+namespace Tessel {
+class FlyingUISpawner;
+}
+namespace Tessel::Utilities {
+class HapticSettings;
+}
 
 namespace Tessel::Utilities {
 
@@ -85,6 +92,8 @@ public:
     static Tessel::Gameplay::Level* _level();
     // The first active kit Player; nullptr when the scene has none.
     static Tessel::Player* _player();
+    // The first active FlyingUISpawner (the coin flights); nullptr when the scene has none.
+    static Tessel::FlyingUISpawner* _flyingSpawner();
 
     // The cached T while alive, else the first active T; nullptr when none (nothing is created).
     template <class T>
@@ -101,6 +110,8 @@ public:
     SettingsFacade() = delete;
     // The CoreSettings record; nullptr while data/resources/CoreSettings.json is missing.
     static Tessel::Utils::CoreSettings* _coreData();
+    // The HapticSettings record; nullptr while data/resources/HapticSettings.json is missing or bad.
+    static HapticSettings* _hapticData();
     // Any settings record through SingletonData<T>.
     template <class T>
     static T* Data() {

@@ -166,7 +166,8 @@ void DevOverlay::Draw() {
         if (pulses.empty()) ImGui::TextUnformatted("no pulses yet");
         // Newest first: the one that just played is what the developer looks for.
         for (auto it = pulses.rbegin(); it != pulses.rend(); ++it)
-            ImGui::Text("%7.2f s  %.2f s x %.2f  %s", it->time, it->duration, it->amplitude, it->source.c_str());
+            ImGui::Text("%7.2f s  %.2f s x %.2f  %s%s", it->time, it->duration, it->amplitude, it->source.c_str(),
+                        it->muted ? "  (vibration off)" : "");
     }
     ImGui::End();
 
