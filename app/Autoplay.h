@@ -37,6 +37,7 @@ struct RaceReport {
     int turbos = 0;
     float money = 0;
     int passedLevels = 0;
+    std::string opponent;  // the carName the opponent drove
 };
 
 // The report as one line of JSON (no newline).
@@ -88,6 +89,7 @@ private:
     float threshold_ = 0;
     int thresholdGear_ = 0;
     std::string pendingGrade_;
+    float pendingRpm_ = 0;  // revolutions when the gear changed, before the shift's slow-down
     std::optional<RaceReport> current_;
     int framesSinceResult_ = -1;
 };

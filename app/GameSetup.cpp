@@ -17,8 +17,10 @@
 #include "kit/pools/PoolTypes.h"
 #include "kit/ui/UiKitTypes.h"
 #include "kit/utilities/UtilitiesTypes.h"
+#include "platform/animation/Animation.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/TypeRegistry.h"
+#include "platform/navigation/Navigation.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Render.h"
@@ -46,6 +48,8 @@ void RegisterGameTypes() {
     Platform::RegisterRenderTypes(reg);
     Platform::RegisterUiTypes(reg);
     Platform::RegisterAudioTypes(reg);
+    Platform::RegisterNavigationTypes(reg);
+    Platform::RegisterAnimatorTypes(reg);
     // The game's subsystems, in the order they build on each other.
     Kavo::Global::RegisterRuntimeTypes(reg);
     Tessel::Utilities::RegisterUtilitiesTypes(reg);
