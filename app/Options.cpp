@@ -17,6 +17,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     app.add_option("--save-dir", o.saveDir, "Directory of the save database (default: the user's data directory)");
     app.add_option("--data-dir", o.dataDir, "Directory of scenes, templates and settings (default: the installed data)");
     app.add_flag("--fullscreen", o.fullscreen, "Open the window full screen");
+    app.add_flag("--overlay", o.overlay, "Show the developer overlay from the first frame (also in screenshots)");
     app.add_option("--screenshot", o.screenshot, "Write frame --at-frame as a PNG to FILE and exit");
     app.add_option("--at-frame", o.atFrame, "Frame of the screenshot (1 is the first; default 1)")
         ->check(CLI::PositiveNumber);

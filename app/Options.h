@@ -21,6 +21,7 @@ struct Options {
     std::string report;    // "", or "json": one line per finished race
     int races = 0;         // 0: one race (headless); N: N races in a row through the finish windows
     bool fullscreen = false;
+    bool overlay = false;  // the developer overlay shows from the first frame (F1 still toggles it)
     std::string screenshot;
     long atFrame = -1;
 };

@@ -13,6 +13,7 @@
 #include "platform/data/SceneManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
+#include "platform/render/DevOverlay.h"
 #include "platform/render/WindowHost.h"
 #include "platform/save/SaveDatabase.h"
 
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
     if (!opt.dataDir.empty()) Platform::Data::SetDirectory(opt.dataDir);
     host.dataDir = Platform::Data::Directory();
     Platform::InstallPlatformSystems(engine, host);
+    if (opt.overlay)
+        if (auto* overlay = engine.GetSystem<Platform::DevOverlay>()) overlay->SetVisible(true);
     if (opt.report == "json") engine.AddSystem<App::RunReports>();
     if (!opt.autoplay.empty()) {
         auto* autoplay = engine.AddSystem<App::Autoplay>(*App::ParseAutoplayStyle(opt.autoplay), seed);

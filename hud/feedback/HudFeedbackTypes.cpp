@@ -41,7 +41,8 @@ void RegisterHudFeedbackTypes(Platform::TypeRegistry& reg) {
         .Range(0, 600)
         .Field("_spawnRange", &Tessel::FastConfettiMaker::_spawnRange)
         .Range(0, 10000)
-        .Field("_duration", &Tessel::FastConfettiMaker::_duration);
+        .Field("_duration", &Tessel::FastConfettiMaker::_duration)
+        .Field("_spawnAsChildren", &Tessel::FastConfettiMaker::_spawnAsChildren);
 
     reg.Record<Tessel::FlyingUISpawnSettings>("FlyingUISpawnSettings")
         .Field("amplitude", &Tessel::FlyingUISpawnSettings::amplitude)

@@ -20,7 +20,7 @@ void GearSwitchFeedback::OnGearSwitchState() {
     auto* state = machine ? dynamic_cast<Core::GearSwitchState*>(machine->Last()) : nullptr;
     if (!state || !state->IsPlayer) return;
     if (Platform::HapticFeedbackPlayer* feedbacks = _feedbacks.Get()) feedbacks->PlayFeedbacks();
-    DHaptic::HapticLight("gear switch");
+    DHaptic::HapticLight("shift");
 }
 
 }  // namespace Tessel
@@ -54,7 +54,9 @@ Platform::Task FastConfettiMaker::Process() {
         const Platform::Vector3 offset{Utilities::DMath::Random(-_spawnRange, _spawnRange),
                                        Utilities::DMath::Random(-_spawnRange, _spawnRange),
                                        Utilities::DMath::Random(-_spawnRange, _spawnRange)};
-        hub->Spawn(vfx, GetSceneObject()->GetTransform().Position() + offset);
+        Platform::Transform& self = GetSceneObject()->GetTransform();
+        Platform::SceneObject* spawned = hub->Spawn(vfx, self.Position() + offset);
+        if (spawned && _spawnAsChildren) spawned->GetTransform().SetParent(&self, true);
         ++_spawns;
         if (_duration > 0 && Platform::Time::TimeSeconds() - _timeOfStart > _duration) {
             _canUpdate = false;

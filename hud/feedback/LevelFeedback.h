@@ -58,6 +58,9 @@ public:
     float _spawnDelay = 0.25f;
     float _spawnRange = 1;  // half-size of the cube around the object where spawns land
     float _duration = -1;
+    // Each spawn becomes a child of this object (keeping where it landed), so effects ride along with
+    // a maker on a moving camera; the pool takes them back as usual.
+    bool _spawnAsChildren = false;
     float _timeOfStart = 0;
     bool _canUpdate = true;
 

@@ -21,6 +21,8 @@ TEST(Options, DefaultsAndGoodFlags) {
     EXPECT_EQ(r.options->seed, 7u);
     EXPECT_EQ(r.options->fps, 60);
     EXPECT_EQ(r.options->saveDir, "/tmp/x");
+    EXPECT_FALSE(r.options->overlay);
+    EXPECT_TRUE(Parse({"--overlay"}).options->overlay);
 
     auto d = Parse({});
     ASSERT_TRUE(d.options);

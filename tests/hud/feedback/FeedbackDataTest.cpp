@@ -33,7 +33,7 @@ TEST(FeedbackData, TheShippedRecordsAreInRangeAndTheLevelFeedbackBuildsAndRunsWi
     }
     const auto* core = Tessel::Utils::CoreSettings::Instance();
     ASSERT_NE(core, nullptr);
-    EXPECT_EQ(core->flyingUISettings.animationEase, Platform::Ease::InOutQuad);
+    EXPECT_EQ(core->flyingUISettings.animationEase, Platform::Ease::OutQuad);
     ASSERT_NE(Platform::Resources::Load<Tessel::FlyingUISpawnSettings>("FlyingUISpawnSettings/Reward"), nullptr);
 
     Platform::SceneObject::Create("Camera")->AddComponent<Platform::Camera>();

@@ -127,7 +127,7 @@ TEST_F(Feedback, APlayerGearSwitchPlaysTheSequenceAndOneLightPulseAndAnOpponentS
     Machine()->Push<Tessel::Core::GearSwitchState>(true);
     EXPECT_EQ(sequence->PlayCount(), 1);
     ASSERT_EQ(Pulses(), 2u) << "the sequence's pulse and the light one";
-    EXPECT_EQ(Haptics::RecentPulses()[1].source, "gear switch");
+    EXPECT_EQ(Haptics::RecentPulses()[1].source, "shift");
     EXPECT_FLOAT_EQ(Haptics::RecentPulses()[1].duration, 0.03f);
 }
 
