@@ -35,6 +35,8 @@
 #include "platform/vcam/VirtualCamera.h"
 #include "progression/ProgressionTypes.h"
 #include "runtime/RuntimeTypes.h"
+#include "samples/ai/SampleAiTypes.h"
+#include "samples/gathering/GatheringTypes.h"
 
 namespace App {
 
@@ -75,6 +77,9 @@ void RegisterGameTypes() {
     Kavo::Source::Cars::RegisterHudCameraTypes(reg);
     Kavo::Source::Cars::RegisterHudDisplayTypes(reg);
     Kavo::Source::Cars::RegisterHudFeedbackTypes(reg);
+    // Samples, which the game itself does not use.
+    Tessel::RegisterSampleAiTypes(reg);
+    RegisterGatheringTypes(reg);
 }
 
 void InstallGameSystems(Platform::Engine& engine) {
