@@ -38,6 +38,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     app.add_option("--save-dir", o.saveDir, "Directory of the save database (default: the user's data directory)");
     app.add_option("--data-dir", o.dataDir, "Directory of scenes, templates and settings (default: the installed data)");
     app.add_flag("--fullscreen", o.fullscreen, "Open the window full screen");
+    app.add_option("--safe-top", o.safeTop, "Pretend a notch covers the top N pixels: widgets move clear of it")
+        ->check(WholeNumber(0, 10000));
     app.add_option("--screenshot", o.screenshot, "Write frame --at-frame as a PNG to FILE and exit");
     app.add_option("--at-frame", o.atFrame, "Frame of the screenshot (1 is the first; default 1)")
         ->check(WholeNumber(1, kMostFrames));

@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
     host.frames = opt.frames > 0 ? opt.frames : (opt.headless && opt.screenshot.empty() ? headlessFrames : -1);
     host.dataDir = Platform::Data::Directory();
     Platform::InstallPlatformSystems(engine, host);
+    engine.GetInput().SetSafeAreaInsets(0, opt.safeTop, 0, 0);
     if (opt.report == "json") engine.AddSystem<App::RunReports>();
     if (!opt.autoplay.empty()) {
         auto* autoplay = engine.AddSystem<App::Autoplay>(*App::ParseAutoplayStyle(opt.autoplay), seed);

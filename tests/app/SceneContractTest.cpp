@@ -20,6 +20,7 @@
 #include "hud/cameras/CameraZoom.h"
 #include "hud/cameras/ShakeCameraOnGearSwitchedUp.h"
 #include "hud/cameras/VirtualCameras.h"
+#include "kit/widgets/Widgets.h"
 #include "platform/data/Data.h"
 #include "platform/data/SceneManager.h"
 #include "platform/engine/SceneObject.h"
@@ -56,7 +57,9 @@ const std::vector<std::string> kLevelServices = {
     "PlayerCar", "EnemyCar", "CarAutomaticTransmission", "CarTransmissionMessages", "PlayerCarSpeedometer",
     // the driving display, the start screen, the finish windows and the fades
     "UiMessagesRoot", "UiTachometerDisplay", "UiCarTurboDisplay", "SwitchUpGearButton", "PushRunningStateOnTap",
-    "LevelLabel", "MoneyLabel", "GameFinishWindowsSwitcher", "ClaimRewardOnClick", "SceneTransitionAnimations"};
+    "LevelLabel", "MoneyLabel", "GameFinishWindowsSwitcher", "ClaimRewardOnClick", "SceneTransitionAnimations",
+    // the way to the finish along the top, following the player's car, and the widgets kept clear of a notch
+    "PlayerToFinishFillBar", "Player", "SafeZoneOffsetY"};
 
 std::vector<std::string> BuildList() {
     std::vector<std::string> names;
@@ -183,6 +186,12 @@ TEST_P(SceneContract, ItsKindOfSceneHasEveryServiceWiredAndItPlaysWithoutAnError
     GetEngine().FindObjectsOfType(messages, true);
     EXPECT_TRUE(messages.empty()) << "no shift message outlives the race";
     EXPECT_TRUE(machine->WasWin() || machine->WasLose());
+    auto* progress = FindObjectOfType<Tessel::UI::PlayerToFinishFillBar>(true);
+    ASSERT_TRUE(progress && progress->_image);
+    if (machine->WasWin()) {
+        EXPECT_FLOAT_EQ(progress->_image->FillAmount(), 1) << "the bar is full when the player has won";
+    }
+    EXPECT_GT(progress->_image->FillAmount(), 0.5f) << "the bar follows the player's car";
     EXPECT_EQ(host.Logs().Count(LogLevel::Error), 0) << name;
     EXPECT_EQ(CreatedOnDemand(GetEngine()), std::vector<std::string>{}) << name;
 }
