@@ -5,18 +5,20 @@
 #include <vector>
 
 #include "platform/engine/Math.h"
+#include "platform/tween/Tween.h"  // Required for: the easing of the coin flight
 #include "runtime/SingletonData.h"
 
 namespace Tessel {
 
-// Coin flight of the reward animation. The easing of the flight joins with the tween layer's users.
+// Coin flights to the money counter (hud/feedback FlyingUISpawner).
 struct FlyingUISettings {
-    Platform::Vector2 claimCount{0, 0};
-    float updateMoneyDbDelay = 0;  // seconds
+    Platform::Vector2 claimCount{0, 0};  // (min, max) coins of a reward flight
+    float updateMoneyDbDelay = 0;  // seconds of real time from the spawn to the money credit
     float startScale = 0;
     float endScale = 0;
     float animationsDuration = 0;  // seconds
-    Platform::Vector2 rainAmplitude{0, 0};  // a (min, max) range
+    Platform::Ease animationEase = Platform::Ease::OutQuad;
+    Platform::Vector2 rainAmplitude{0, 0};  // a (min, max) range, canvas units
 };
 
 }  // namespace Tessel

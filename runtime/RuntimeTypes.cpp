@@ -2,6 +2,7 @@
 
 #include "platform/engine/Time.h"
 #include "platform/engine/TypeRegistry.h"
+#include "platform/tween/Tween.h"
 #include "runtime/CoreSettings.h"
 #include "runtime/GameStartup.h"
 #include "runtime/MainCameraMark.h"
@@ -49,7 +50,8 @@ void RegisterRuntimeTypes(Platform::TypeRegistry& reg) {
     reg.Component<Tessel::SceneContext>("SceneContext");
     reg.Component<Tessel::MainCameraMark>("MainCameraMark");
 
-    // The core settings record.
+    // The core settings record; its coin flight names the tween layer's easing.
+    Platform::RegisterTweenTypes(reg);
     using Tessel::Utils::CoreSettings;
     reg.Struct<Tessel::FlyingUISettings>("FlyingUISettings")
         .Field("claimCount", &Tessel::FlyingUISettings::claimCount)
@@ -59,6 +61,7 @@ void RegisterRuntimeTypes(Platform::TypeRegistry& reg) {
         .Field("endScale", &Tessel::FlyingUISettings::endScale)
         .Field("animationsDuration", &Tessel::FlyingUISettings::animationsDuration)
         .Range(0, 600)
+        .Field("animationEase", &Tessel::FlyingUISettings::animationEase)
         .Field("rainAmplitude", &Tessel::FlyingUISettings::rainAmplitude)
         .MinMax();
     reg.Struct<Tessel::Utils::ProductionData>("ProductionData")
