@@ -42,6 +42,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     app.add_flag("--overlay", o.overlay, "Start with the developer overlay shown (F1 toggles it)");
     std::string size;
     app.add_option("--size", size, "Window or screenshot size in pixels, WIDTHxHEIGHT (default 540x960)");
+    app.add_option("--safe-top", o.safeTop, "Pretend a notch covers the top N pixels: widgets move clear of it")
+        ->check(WholeNumber(0, 10000));
     app.add_option("--screenshot", o.screenshot, "Write frame --at-frame as a PNG to FILE and exit");
     app.add_option("--at-frame", o.atFrame, "Frame of the screenshot (1 is the first; default 1)")
         ->check(WholeNumber(1, kMostFrames));

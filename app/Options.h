@@ -27,6 +27,7 @@ struct Options {
     int height = 960;
     std::string screenshot;
     long atFrame = -1;
+    int safeTop = 0;  // pixels at the top a phone's notch would cover (the safe area starts below)
 };
 
 struct ParseResult {

@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
     host.dataDir = Platform::Data::Directory();
     Platform::InstallPlatformSystems(engine, host);
     if (opt.overlay) engine.GetSystem<Platform::DevOverlay>()->SetVisible(true);
+    engine.GetInput().SetSafeAreaInsets(0, opt.safeTop, 0, 0);
     if (opt.report == "json") engine.AddSystem<App::RunReports>();
     if (!opt.autoplay.empty()) {
         auto* autoplay = engine.AddSystem<App::Autoplay>(*App::ParseAutoplayStyle(opt.autoplay), seed);

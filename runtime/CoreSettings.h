@@ -26,13 +26,23 @@ struct FlyingUISettings {
 namespace Tessel::Utils {
 
 // Build metadata for the build tooling; the game reads none of it. Signing and account credentials
-// are never part of this shipped record.
+// are never part of this shipped record (the tooling takes them from its own protected configuration);
+// the identifiers of the outside services are public ids, not keys.
 struct ProductionData {
     std::string icon;  // image path below data/
     std::string appName;
     std::string companyName;
     std::string className;
     int version = 1;
+    std::string socialAppId;       // the social SDK's application id
+    std::string attributionAppId;  // the attribution SDK's application id (its developer key is a setting)
+    std::string analyticsGameId;   // the publisher analytics SDK's game id
+};
+
+// Settings of the editor tooling; the game reads none of them.
+struct ToolsSettings {
+    bool drawGizmos = false;                          // show helper shapes of components in the editor
+    std::string screenshotsFolder = "docs/screenshots";  // where the tooling writes screenshots
 };
 
 class CoreSettings : public Tessel::Utilities::SingletonData<CoreSettings> {
@@ -67,6 +77,7 @@ public:
     Tessel::FlyingUISettings flyingUISettings;
     int safeZoneOffset = 0;  // added to the y position of safe-area widgets
     WinReward winReward;
+    ToolsSettings tools;
     ProductionData production;
 };
 

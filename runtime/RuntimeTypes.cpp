@@ -69,7 +69,13 @@ void RegisterRuntimeTypes(Platform::TypeRegistry& reg) {
         .Field("appName", &Tessel::Utils::ProductionData::appName)
         .Field("companyName", &Tessel::Utils::ProductionData::companyName)
         .Field("className", &Tessel::Utils::ProductionData::className)
-        .Field("version", &Tessel::Utils::ProductionData::version);
+        .Field("version", &Tessel::Utils::ProductionData::version)
+        .Field("socialAppId", &Tessel::Utils::ProductionData::socialAppId)
+        .Field("attributionAppId", &Tessel::Utils::ProductionData::attributionAppId)
+        .Field("analyticsGameId", &Tessel::Utils::ProductionData::analyticsGameId);
+    reg.Struct<Tessel::Utils::ToolsSettings>("ToolsSettings")
+        .Field("drawGizmos", &Tessel::Utils::ToolsSettings::drawGizmos)
+        .Field("screenshotsFolder", &Tessel::Utils::ToolsSettings::screenshotsFolder);
     reg.Struct<CoreSettings::WinReward::RewardChunk>("RewardChunk")
         .Field("rewardIncrease", &CoreSettings::WinReward::RewardChunk::rewardIncrease)
         .Field("fromLevelNumber", &CoreSettings::WinReward::RewardChunk::fromLevelNumber);
@@ -96,6 +102,7 @@ void RegisterRuntimeTypes(Platform::TypeRegistry& reg) {
         .Field("flyingUISettings", &CoreSettings::flyingUISettings)
         .Field("safeZoneOffset", &CoreSettings::safeZoneOffset)
         .Field("winReward", &CoreSettings::winReward)
+        .Field("tools", &CoreSettings::tools)
         .Field("production", &CoreSettings::production);
 }
 
