@@ -10,6 +10,8 @@
 #include "flow/GameProgressionDatabase.h"
 #include "flow/GameStateMachine.h"
 #include "hud/display/UiCarTurboDisplay.h"
+#include "hud/race/RaceAnalysis.h"
+#include "hud/race/RaceRecorder.h"
 #include "kit/ui/DButton.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
@@ -70,7 +72,17 @@ std::string ReportToJson(const RaceReport& r) {
              Number(sh.rpm) + ", \"grade\": " + Quoted(sh.grade) + "}";
     }
     s += "], \"turbos\": " + std::to_string(r.turbos) + ", \"money\": " + Number(r.money) +
-         ", \"passedLevels\": " + std::to_string(r.passedLevels) + ", \"opponent\": " + Quoted(r.opponent) + "}";
+         ", \"passedLevels\": " + std::to_string(r.passedLevels) + ", \"opponent\": " + Quoted(r.opponent);
+    s += ", \"playerTime\": " + Number(r.playerTime) + ", \"opponentTime\": " + Number(r.opponentTime) +
+         ", \"margin\": " + Number(r.margin) + ", \"topSpeed\": " + Number(r.topSpeed) + ", \"splits\": [";
+    auto time = [](float t) { return t < 0 ? std::string("null") : Number(t); };
+    for (std::size_t i = 0; i < r.splits.size(); ++i) {
+        const SplitRecord& sp = r.splits[i];
+        if (i) s += ", ";
+        s += "{\"at\": " + Number(sp.at) + ", \"player\": " + time(sp.player) + ", \"opponent\": " +
+             time(sp.opponent) + "}";
+    }
+    s += "], \"costLine\": " + Quoted(r.costLine) + "}";
     return s;
 }
 
@@ -96,6 +108,7 @@ void Autoplay::Attach() {
     current_.emplace();
     current_->scene = engine->ActiveScene() ? engine->ActiveScene()->Name() : std::string();
     current_->level = LevelOfScene(current_->scene);
+    recorder_ = Kavo::Source::Cars::RaceRecorder::Find();
 
     machine->On<Tessel::Core::RunningState>(
         [this] {
@@ -185,7 +198,10 @@ void Autoplay::OnInput() {
 
     if (framesSinceResult_ >= 0) {
         ReleaseHeld();
-        if (++framesSinceResult_ == kReportDelayFrames) {
+        if (framesSinceResult_ < kReportDelayFrames) ++framesSinceResult_;
+        // The report waits for the second car's crossing (the recorder gives up on its own).
+        if (framesSinceResult_ == kReportDelayFrames && TakeRecord(*current_)) {
+            framesSinceResult_ = kReportDelayFrames + 1;
             if (auto* db = Platform::FindObjectOfType<Tessel::Databases::GameProgressionDatabase>()) {
                 current_->money = db->Money.Value();
                 current_->passedLevels = db->PassedLevels.Value();
@@ -256,6 +272,23 @@ bool Autoplay::PressTurboWhenReady() {
     Platform::Engine::Current()->GetInput().QueueMouseButton(0, true, *centre);
     pointerAt_ = *centre;
     pointerDown_ = true;
+    return true;
+}
+
+bool Autoplay::TakeRecord(RaceReport& report) const {
+    auto* recorder = dynamic_cast<Kavo::Source::Cars::RaceRecorder*>(recorder_.Get());
+    if (!recorder) return true;
+    const Kavo::Source::Cars::RaceRecord& record = recorder->Record();
+    if (!record.complete) return false;
+    const Kavo::Source::Cars::RaceVerdict v = Kavo::Source::Cars::Analyse(record);
+    report.playerTime = v.playerTime;
+    report.opponentTime = v.opponentTime;
+    report.margin = v.won ? v.margin : -v.margin;
+    report.topSpeed = v.topSpeed * 3.6f;
+    report.costLine = v.costLine;
+    report.splits.clear();
+    for (std::size_t q = 0; q < record.player.splits.size(); ++q)
+        report.splits.push_back({static_cast<float>(q + 1) / 4.0f, record.player.splits[q], record.opponent.splits[q]});
     return true;
 }
 

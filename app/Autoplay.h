@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Object.h"
 
 namespace App {
 
@@ -28,6 +29,13 @@ struct ShiftRecord {
     std::string grade;  // "perfect", "good" or "bad"
 };
 
+// Times at one quarter mark of the strip; negative when the car had not passed it.
+struct SplitRecord {
+    float at = 0;  // fraction of the length: 0.25, 0.5, 0.75, 1
+    float player = -1;
+    float opponent = -1;
+};
+
 struct RaceReport {
     std::string scene;
     int level = 0;
@@ -38,6 +46,13 @@ struct RaceReport {
     float money = 0;
     int passedLevels = 0;
     std::string opponent;  // the carName the opponent drove
+    // From the race recorder (absent in a scene without one: the times stay 0, the splits empty).
+    float playerTime = 0;    // seconds from the start tap to the player's crossing of the line
+    float opponentTime = 0;  // the same for the opponent (estimated if it never crossed)
+    float margin = 0;        // seconds between them at the line: positive when won, negative when lost
+    float topSpeed = 0;      // the player's, km/h
+    std::vector<SplitRecord> splits;
+    std::string costLine;  // what cost the race, as the time slip says it
 };
 
 // The report as one line of JSON (no newline).
@@ -72,6 +87,9 @@ private:
     bool PressTurboWhenReady();
     // Lets go of a key or pointer pressed last frame; false when nothing was held.
     bool ReleaseHeld();
+    // The recorder's times, margin, top speed, splits and verdict into the report; false while the
+    // record waits for the second car.
+    bool TakeRecord(RaceReport& report) const;
 
     AutoplayStyle style_;
     std::mt19937 random_;
@@ -92,6 +110,7 @@ private:
     float pendingRpm_ = 0;  // revolutions when the gear changed, before the shift's slow-down
     std::optional<RaceReport> current_;
     int framesSinceResult_ = -1;
+    Platform::Ref<Platform::Component> recorder_;  // the scene's race recorder, when it has one
 };
 
 }  // namespace App

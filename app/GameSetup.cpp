@@ -10,6 +10,7 @@
 #include "flow/LevelTypes.h"
 #include "hud/cameras/HudCameraTypes.h"
 #include "hud/display/HudDisplayTypes.h"
+#include "hud/race/HudRaceTypes.h"
 #include "kit/animations/AnimationTypes.h"
 #include "kit/health/HealthTypes.h"
 #include "kit/input/InputTypes.h"
@@ -65,6 +66,7 @@ void RegisterGameTypes() {
     Kavo::Source::Cars::RegisterRaceTypes(reg);
     Kavo::Source::Cars::RegisterHudCameraTypes(reg);
     Kavo::Source::Cars::RegisterHudDisplayTypes(reg);
+    Kavo::Source::Cars::RegisterHudRaceTypes(reg);
 }
 
 void InstallGameSystems(Platform::Engine& engine) {
