@@ -11,6 +11,7 @@
 #include "hud/cameras/HudCameraTypes.h"
 #include "hud/display/HudDisplayTypes.h"
 #include "hud/race/HudRaceTypes.h"
+#include "hud/settings/PlayerSettings.h"
 #include "kit/animations/AnimationTypes.h"
 #include "kit/health/HealthTypes.h"
 #include "kit/input/InputTypes.h"
@@ -67,6 +68,7 @@ void RegisterGameTypes() {
     Kavo::Source::Cars::RegisterHudCameraTypes(reg);
     Kavo::Source::Cars::RegisterHudDisplayTypes(reg);
     Kavo::Source::Cars::RegisterHudRaceTypes(reg);
+    Kavo::Source::Cars::RegisterHudSettingsTypes(reg);
 }
 
 void InstallGameSystems(Platform::Engine& engine) {
@@ -76,6 +78,8 @@ void InstallGameSystems(Platform::Engine& engine) {
     if (!engine.GetSystem<Tessel::Core::LaunchSystem>()) engine.AddSystem<Tessel::Core::LaunchSystem>();
     if (!engine.GetSystem<Platform::SaveSystem>()) engine.AddSystem<Platform::SaveSystem>();
     if (!engine.GetSystem<DevPanels>()) engine.AddSystem<DevPanels>();
+    if (!engine.GetSystem<Kavo::Source::Cars::PlayerSettingsSystem>())
+        engine.AddSystem<Kavo::Source::Cars::PlayerSettingsSystem>();
 }
 
 }  // namespace App

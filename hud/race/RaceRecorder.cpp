@@ -76,6 +76,9 @@ void RaceRecorder::Bind(Tracked& t, Car* car, CarRaceRecord& record) {
     t.start = transform.Position();
     t.forward = Platform::Vec::Normalized(transform.Forward());
     if (CarConfig* config = car->Config()) record.name = config->carName;
+    // Every car stands at the start line at the tap.
+    record.samples.push_back({});
+    t.frames = 1;
 
     // The race start has refreshed the car's parameters by now: the cost estimates replay these.
     RaceCarModel& m = record.model;

@@ -25,11 +25,20 @@ TEST(Autoplay, AReportIsOneLineOfJsonWithEveryField) {
     r.money = 120;
     r.passedLevels = 2;
     r.opponent = "Hornet";
+    r.playerTime = 10.48f;
+    r.opponentTime = 10.9f;
+    r.margin = 0.42f;
+    r.topSpeed = 247.5f;
+    r.splits = {{0.25f, 4.1f, 4.2f}, {1.0f, 10.48f, -1}};
+    r.costLine = "1 early shift cost about 0.3 s";
     EXPECT_EQ(App::ReportToJson(r),
               "{\"scene\": \"Level_2\", \"level\": 2, \"result\": \"win\", \"raceTime\": 10.500, \"shifts\": "
               "[{\"time\": 2.500, \"gear\": 2, \"rpm\": 6900.250, \"grade\": \"perfect\"}, {\"time\": 4.000, "
               "\"gear\": 3, \"rpm\": 5500.000, \"grade\": \"good\"}], \"turbos\": 1, \"money\": 120.000, "
-              "\"passedLevels\": 2, \"opponent\": \"Hornet\"}");
+              "\"passedLevels\": 2, \"opponent\": \"Hornet\", \"playerTime\": 10.480, \"opponentTime\": 10.900, "
+              "\"margin\": 0.420, \"topSpeed\": 247.500, \"splits\": [{\"at\": 0.250, \"player\": 4.100, "
+              "\"opponent\": 4.200}, {\"at\": 1.000, \"player\": 10.480, \"opponent\": null}], "
+              "\"costLine\": \"1 early shift cost about 0.3 s\"}");
 }
 
 TEST(Autoplay, ALostRaceWithoutShiftsReportsAnEmptyList) {
