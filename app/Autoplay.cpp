@@ -1,6 +1,8 @@
 #include "app/Autoplay.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "cars/Car.h"
 #include "cars/CarConfig.h"
@@ -30,6 +32,20 @@ std::optional<AutoplayStyle> ParseAutoplayStyle(std::string_view name) {
     if (name == "good") return AutoplayStyle::Good;
     if (name == "bad") return AutoplayStyle::Bad;
     if (name == "random") return AutoplayStyle::Random;
+    return std::nullopt;
+}
+
+std::optional<AutoplayChoice> ParseAutoplay(std::string_view text) {
+    constexpr std::string_view prefix = "skill:";
+    if (text.substr(0, prefix.size()) == prefix) {
+        const std::string number(text.substr(prefix.size()));
+        if (number.empty()) return std::nullopt;
+        char* end = nullptr;
+        const float p = std::strtof(number.c_str(), &end);
+        if (end != number.c_str() + number.size() || !(p >= 0.0f && p <= 1.0f)) return std::nullopt;
+        return AutoplayChoice{AutoplayStyle::Skill, p};
+    }
+    if (auto style = ParseAutoplayStyle(text)) return AutoplayChoice{*style, 1.0f};
     return std::nullopt;
 }
 
@@ -86,7 +102,37 @@ std::string ReportToJson(const RaceReport& r) {
     return s;
 }
 
-Autoplay::Autoplay(AutoplayStyle style, std::uint32_t seed) : style_(style), random_(seed) {}
+std::string ReportToText(const RaceReport& r) {
+    char line[256];
+    std::string s;
+    const std::string rival = r.opponent.empty() ? std::string("rival") : r.opponent;
+    if (r.splits.empty()) {
+        std::snprintf(line, sizeof line, "%s: %s in %.2f s against the %s\n", r.scene.c_str(), r.won ? "WON" : "LOST",
+                      static_cast<double>(r.raceTime), rival.c_str());
+        s += line;
+    } else {
+        std::snprintf(line, sizeof line, "%s: %s by %.2f s against the %s\n", r.scene.c_str(), r.won ? "WON" : "LOST",
+                      static_cast<double>(std::fabs(r.margin)), rival.c_str());
+        s += line;
+        std::snprintf(line, sizeof line, "  you %.2f s, %s %.2f s, top speed %.0f km/h, %d turbo%s\n",
+                      static_cast<double>(r.playerTime), rival.c_str(), static_cast<double>(r.opponentTime),
+                      static_cast<double>(r.topSpeed), r.turbos, r.turbos == 1 ? "" : "s");
+        s += line;
+    }
+    s += "  shifts:";
+    if (r.shifts.empty()) s += " none";
+    for (std::size_t i = 0; i < r.shifts.size(); ++i) {
+        const ShiftRecord& sh = r.shifts[i];
+        std::snprintf(line, sizeof line, "%s %s at %.0f rpm %s", i ? "," : "", Kavo::Source::Cars::GearOrdinal(sh.gear).c_str(),
+                      static_cast<double>(sh.rpm), sh.grade.c_str());
+        s += line;
+    }
+    s += "\n";
+    if (!r.costLine.empty()) s += "  " + r.costLine + "\n";
+    return s;
+}
+
+Autoplay::Autoplay(AutoplayStyle style, std::uint32_t seed, float skill) : style_(style), skill_(skill), random_(seed) {}
 
 void Autoplay::OnSceneLoaded(Platform::Scene&) {
     attached_ = false;
@@ -183,6 +229,17 @@ float Autoplay::NextThreshold() {
         case AutoplayStyle::Random: {
             std::uniform_real_distribution<float> d(kRandomRpmMin, kRandomRpmMax);
             return d(random_);
+        }
+        case AutoplayStyle::Skill: {
+            std::uniform_real_distribution<float> chance(0.0f, 1.0f);
+            const float draw = chance(random_);
+            float lo = kSkillPerfectMin, hi = kSkillPerfectMax;
+            if (draw >= skill_) {
+                const bool early = chance(random_) < 0.5f;
+                lo = early ? kSkillEarlyMin : kSkillLateMin;
+                hi = early ? kSkillEarlyMax : kSkillLateMax;
+            }
+            return std::uniform_real_distribution<float>(lo, hi)(random_);
         }
         case AutoplayStyle::None: break;
     }

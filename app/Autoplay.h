@@ -16,10 +16,19 @@
 
 namespace App {
 
-enum class AutoplayStyle { None, Perfect, Good, Bad, Random };
+enum class AutoplayStyle { None, Perfect, Good, Bad, Random, Skill };
 
 // "perfect", "good", "bad", "none", "random"; nullopt for anything else.
 std::optional<AutoplayStyle> ParseAutoplayStyle(std::string_view name);
+
+// A style with its skill: "skill:P" (P from 0 to 1, each shift perfect with probability P) or one of
+// the plain names (skill 1).
+struct AutoplayChoice {
+    AutoplayStyle style = AutoplayStyle::Perfect;
+    float skill = 1;
+};
+// nullopt for an unknown name or a skill outside [0, 1].
+std::optional<AutoplayChoice> ParseAutoplay(std::string_view text);
 
 // One shift of the player's car as the report lists it.
 struct ShiftRecord {
@@ -57,16 +66,26 @@ struct RaceReport {
 
 // The report as one line of JSON (no newline).
 std::string ReportToJson(const RaceReport& report);
+// The report for a person: the result, both times, top speed, turbos, the shifts and what cost the
+// race, on a few lines (ending with a newline).
+std::string ReportToText(const RaceReport& report);
 
 class Autoplay : public Platform::EngineSystem {
 public:
     // Revolutions at which each style presses the shift key (random: drawn per gear in this range).
     static constexpr float kPerfectRpm = 6900, kGoodRpm = 5600, kBadRpm = 8100;
     static constexpr float kRandomRpmMin = 5000, kRandomRpmMax = 8800;
+    // The skill style draws per gear: inside the window with probability P, otherwise early or late
+    // with even odds, each point uniform in its range (the window's, kept clear of its edges by more
+    // than a frame's climb).
+    static constexpr float kSkillPerfectMin = 6600, kSkillPerfectMax = 7400;
+    static constexpr float kSkillEarlyMin = 4800, kSkillEarlyMax = 6300;
+    static constexpr float kSkillLateMin = 7700, kSkillLateMax = 8700;
     // Frames after a scene loads before the start tap, and after the result before the report.
     static constexpr int kTapDelayFrames = 30, kReportDelayFrames = 75;
 
-    Autoplay(AutoplayStyle style, std::uint32_t seed);
+    // skill: the chance of a perfect shift with AutoplayStyle::Skill.
+    Autoplay(AutoplayStyle style, std::uint32_t seed, float skill = 1);
 
     // Called with each finished race's report; quitAfterRace asks the engine to stop after the first.
     std::function<void(const RaceReport&)> onReport;
@@ -92,6 +111,7 @@ private:
     bool TakeRecord(RaceReport& report) const;
 
     AutoplayStyle style_;
+    float skill_ = 1;
     std::mt19937 random_;
     std::vector<RaceReport> reports_;
 

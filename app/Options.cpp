@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>  // Required for: command-line parsing
 
+#include "app/Autoplay.h"
+
 namespace App {
 
 ParseResult ParseOptions(int argc, const char* const* argv) {
@@ -20,12 +22,21 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     app.add_option("--screenshot", o.screenshot, "Write frame --at-frame as a PNG to FILE and exit");
     app.add_option("--at-frame", o.atFrame, "Frame of the screenshot (1 is the first; default 1)")
         ->check(CLI::PositiveNumber);
-    app.add_option("--autoplay", o.autoplay, "Play by itself: perfect, good, bad, none or random shifting")
-        ->check(CLI::IsMember({"perfect", "good", "bad", "none", "random"}));
+    app.add_option("--autoplay", o.autoplay,
+                   "Play by itself: perfect, good, bad, none or random shifting, or skill:P (each shift perfect "
+                   "with probability P from 0 to 1, otherwise early or late)")
+        ->check(CLI::Validator(
+            [](std::string& value) -> std::string {
+                return ParseAutoplay(value) ? std::string()
+                                            : "'" + value + "' is not perfect, good, bad, none, random or skill:P with P from 0 to 1";
+            },
+            "STYLE"));
     app.add_option("--level", o.level, "Start in Level_N instead of the boot scene")->check(CLI::PositiveNumber);
     auto* sceneOpt = app.add_option("--scene", o.scene, "Start in the scene NAME of the data directory (levels, samples)");
     app.get_option("--level")->excludes(sceneOpt);
-    app.add_option("--report", o.report, "Print a report of each finished race (or of a sample run): json")->check(CLI::IsMember({"json"}));
+    app.add_option("--report", o.report,
+                   "Print a report of each finished race (or of a sample run): json (one line each) or text (for a person)")
+        ->check(CLI::IsMember({"json", "text"}));
     app.add_option("--races", o.races, "With --autoplay: play N races in a row through the finish windows, then stop")
         ->check(CLI::PositiveNumber);
     try {

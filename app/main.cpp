@@ -49,11 +49,17 @@ int main(int argc, char** argv) {
     Platform::InstallPlatformSystems(engine, host);
     if (opt.report == "json") engine.AddSystem<App::RunReports>();
     if (!opt.autoplay.empty()) {
-        auto* autoplay = engine.AddSystem<App::Autoplay>(*App::ParseAutoplayStyle(opt.autoplay), seed);
+        const App::AutoplayChoice choice = *App::ParseAutoplay(opt.autoplay);
+        auto* autoplay = engine.AddSystem<App::Autoplay>(choice.style, seed, choice.skill);
         autoplay->quitAfterRace = opt.headless && opt.screenshot.empty();
         if (opt.report == "json")
             autoplay->onReport = [](const App::RaceReport& report) {
                 std::printf("%s\n", App::ReportToJson(report).c_str());
+                std::fflush(stdout);
+            };
+        if (opt.report == "text")
+            autoplay->onReport = [](const App::RaceReport& report) {
+                std::fputs(App::ReportToText(report).c_str(), stdout);
                 std::fflush(stdout);
             };
         if (opt.races > 0) {
@@ -64,6 +70,13 @@ int main(int argc, char** argv) {
             if (opt.report == "json")
                 loop->onReport = [](const App::LoopRaceReport& report) {
                     std::printf("%s\n", App::LoopReportToJson(report).c_str());
+                    std::fflush(stdout);
+                };
+            if (opt.report == "text")
+                loop->onReport = [](const App::LoopRaceReport& report) {
+                    std::fputs(App::ReportToText(report.race).c_str(), stdout);
+                    std::printf("  reward %.0f, money %.0f, next %s\n", static_cast<double>(report.reward),
+                                static_cast<double>(report.race.money), report.next.c_str());
                     std::fflush(stdout);
                 };
         }

@@ -346,8 +346,7 @@ RaceVerdict Analyse(const RaceRecord& r) {
     } else if (shiftCost >= v.limiterCost && shiftCost >= 0.05f) {
         std::string who;
         if (v.earlyShifts && v.lateShifts)
-            who = fmt::format("{} early and {} late shift{}", v.earlyShifts, v.lateShifts,
-                              v.earlyShifts + v.lateShifts == 1 ? "" : "s");
+            who = fmt::format("{} early and {} late shift{}", v.earlyShifts, v.lateShifts, v.lateShifts == 1 ? "" : "s");
         else if (v.earlyShifts)
             who = Plural(v.earlyShifts, "early shift");
         else

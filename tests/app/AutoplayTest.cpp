@@ -14,6 +14,52 @@ TEST(Autoplay, StyleNamesParseAndOthersAreRefused) {
     EXPECT_FALSE(App::ParseAutoplayStyle("").has_value());
 }
 
+TEST(Autoplay, SkillTakesAChanceFromZeroToOneAndPlainNamesHaveFullSkill) {
+    struct Case {
+        const char* text;
+        bool valid;
+        App::AutoplayStyle style;
+        float skill;
+    };
+    const Case cases[] = {{"skill:0.75", true, App::AutoplayStyle::Skill, 0.75f},
+                          {"skill:0", true, App::AutoplayStyle::Skill, 0},
+                          {"skill:1", true, App::AutoplayStyle::Skill, 1},
+                          {"good", true, App::AutoplayStyle::Good, 1},
+                          {"skill:1.01", false, {}, 0},
+                          {"skill:-1", false, {}, 0},
+                          {"skill:0.5x", false, {}, 0},
+                          {"skill:", false, {}, 0},
+                          {"skill:nan", false, {}, 0},
+                          {"skill", false, {}, 0}};
+    for (const Case& c : cases) {
+        const auto parsed = App::ParseAutoplay(c.text);
+        ASSERT_EQ(parsed.has_value(), c.valid) << c.text;
+        if (!c.valid) continue;
+        EXPECT_EQ(parsed->style, c.style) << c.text;
+        EXPECT_FLOAT_EQ(parsed->skill, c.skill) << c.text;
+    }
+}
+
+TEST(Autoplay, ATextReportSaysTheResultTheTimesTheShiftsAndWhatCostTheRace) {
+    App::RaceReport r;
+    r.scene = "Level_1";
+    r.won = false;
+    r.opponent = "Hornet";
+    r.playerTime = 11.25f;
+    r.opponentTime = 10.52f;
+    r.margin = -0.73f;
+    r.topSpeed = 241.4f;
+    r.turbos = 1;
+    r.splits = {{0.25f, 3, 3}};
+    r.shifts = {{2.5f, 2, 6900, "perfect"}, {4.0f, 3, 5600, "good"}};
+    r.costLine = "1 early shift cost about 0.6 s";
+    EXPECT_EQ(App::ReportToText(r),
+              "Level_1: LOST by 0.73 s against the Hornet\n"
+              "  you 11.25 s, Hornet 10.52 s, top speed 241 km/h, 1 turbo\n"
+              "  shifts: 2nd at 6900 rpm perfect, 3rd at 5600 rpm good\n"
+              "  1 early shift cost about 0.6 s\n");
+}
+
 TEST(Autoplay, AReportIsOneLineOfJsonWithEveryField) {
     App::RaceReport r;
     r.scene = "Level_2";
