@@ -260,7 +260,7 @@ void Autoplay::OnInput() {
         if (framesSinceResult_ == kReportDelayFrames && TakeRecord(*current_)) {
             framesSinceResult_ = kReportDelayFrames + 1;
             if (auto* db = Platform::FindObjectOfType<Tessel::Databases::GameProgressionDatabase>()) {
-                current_->money = db->Money.Value();
+                current_->money = db->ExactMoney();
                 current_->passedLevels = db->PassedLevels.Value();
             }
             if (auto* enemy = Platform::FindObjectOfType<Kavo::Source::Cars::EnemyCar>())
