@@ -10,6 +10,7 @@
 #include "flow/LevelTypes.h"
 #include "hud/cameras/HudCameraTypes.h"
 #include "hud/display/HudDisplayTypes.h"
+#include "hud/feedback/HudFeedbackTypes.h"
 #include "kit/animations/AnimationTypes.h"
 #include "kit/behaviours/BehaviourTypes.h"
 #include "kit/health/HealthTypes.h"
@@ -75,6 +76,7 @@ void RegisterGameTypes() {
     Kavo::Source::Cars::RegisterRaceTypes(reg);
     Kavo::Source::Cars::RegisterHudCameraTypes(reg);
     Kavo::Source::Cars::RegisterHudDisplayTypes(reg);
+    Kavo::Source::Cars::RegisterHudFeedbackTypes(reg);
     // Samples, which the game itself does not use.
     Tessel::RegisterSampleAiTypes(reg);
     RegisterGatheringTypes(reg);
