@@ -12,6 +12,7 @@
 #include "hud/display/HudDisplayTypes.h"
 #include "hud/race/HudRaceTypes.h"
 #include "hud/settings/PlayerSettings.h"
+#include "hud/feedback/HudFeedbackTypes.h"
 #include "kit/animations/AnimationTypes.h"
 #include "kit/behaviours/BehaviourTypes.h"
 #include "kit/health/HealthTypes.h"
@@ -36,6 +37,8 @@
 #include "platform/vcam/VirtualCamera.h"
 #include "progression/ProgressionTypes.h"
 #include "runtime/RuntimeTypes.h"
+#include "samples/ai/SampleAiTypes.h"
+#include "samples/gathering/GatheringTypes.h"
 
 namespace App {
 
@@ -77,6 +80,10 @@ void RegisterGameTypes() {
     Kavo::Source::Cars::RegisterHudDisplayTypes(reg);
     Kavo::Source::Cars::RegisterHudRaceTypes(reg);
     Kavo::Source::Cars::RegisterHudSettingsTypes(reg);
+    Kavo::Source::Cars::RegisterHudFeedbackTypes(reg);
+    // Samples, which the game itself does not use.
+    Tessel::RegisterSampleAiTypes(reg);
+    RegisterGatheringTypes(reg);
 }
 
 void InstallGameSystems(Platform::Engine& engine) {

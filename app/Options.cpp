@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>  // Required for: command-line parsing
 
 #include <charconv>
+#include <cstdio>
 #include <string>
 
 #include "app/Autoplay.h"
@@ -40,6 +41,11 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     app.add_option("--save-dir", o.saveDir, "Directory of the save database (default: the user's data directory)");
     app.add_option("--data-dir", o.dataDir, "Directory of scenes, templates and settings (default: the installed data)");
     app.add_flag("--fullscreen", o.fullscreen, "Open the window full screen");
+    app.add_flag("--overlay", o.overlay, "Start with the developer overlay shown (F1 toggles it)");
+    std::string size;
+    app.add_option("--size", size, "Window or screenshot size in pixels, WIDTHxHEIGHT (default 540x960)");
+    app.add_option("--safe-top", o.safeTop, "Pretend a notch covers the top N pixels: widgets move clear of it")
+        ->check(WholeNumber(0, 10000));
     app.add_option("--screenshot", o.screenshot, "Write frame --at-frame as a PNG to FILE and exit");
     app.add_option("--at-frame", o.atFrame, "Frame of the screenshot (1 is the first; default 1)")
         ->check(WholeNumber(1, kMostFrames));
@@ -58,6 +64,9 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     app.add_option("--report", o.report,
                    "Print a report of each finished race (or of a sample run): json (one line each) or text (for a person)")
         ->check(CLI::IsMember({"json", "text"}));
+    std::string ghost = "on";
+    app.add_option("--ghost", ghost, "Show the ghost of the level's best run: on (default) or off")
+        ->check(CLI::IsMember({"on", "off"}));
     app.add_option("--races", o.races, "With --autoplay: play N races in a row through the finish windows, then stop")
         ->check(WholeNumber(1, 100'000));
     try {
@@ -67,9 +76,18 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     } catch (const CLI::ParseError& e) {
         return {std::nullopt, 2, std::string("dragrace: ") + e.what() + " (see --help)"};
     }
+    if (!size.empty()) {
+        int w = 0, h = 0;
+        char rest = 0;
+        if (std::sscanf(size.c_str(), "%dx%d%c", &w, &h, &rest) != 2 || w < 64 || h < 64 || w > 8192 || h > 8192)
+            return {std::nullopt, 2, "dragrace: --size " + size + ": expected WIDTHxHEIGHT, each 64 to 8192 (see --help)"};
+        o.width = w;
+        o.height = h;
+    }
     if (o.atFrame > 0 && o.screenshot.empty())
         return {std::nullopt, 2, "dragrace: --at-frame needs --screenshot FILE (see --help)"};
     if (!o.screenshot.empty() && o.atFrame < 0) o.atFrame = 1;
+    o.ghost = ghost == "on";
     if (o.races > 0 && o.autoplay.empty())
         return {std::nullopt, 2, "dragrace: --races needs --autoplay STYLE (see --help)"};
     return {o, 0, {}};

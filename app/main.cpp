@@ -9,12 +9,14 @@
 #include "app/Options.h"
 #include "app/RaceLoop.h"
 #include "app/RunReports.h"
+#include "cars/Ghost.h"
 #include "app/Startup.h"
 #include "kit/utilities/DMath.h"
 #include "platform/data/Data.h"
 #include "platform/data/SceneManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
+#include "platform/render/DevOverlay.h"
 #include "platform/render/WindowHost.h"
 #include "platform/save/SaveDatabase.h"
 
@@ -45,6 +47,7 @@ int main(int argc, char** argv) {
     Platform::Random::InitState(seed);
     // The launch reseeds the generator from the stored launch counter; a given seed is what it draws from.
     if (opt.seedGiven) Tessel::Utilities::DMath::SetLaunchSeed(seed);
+    Kavo::Source::Cars::GhostStore::SetCommandLineEnabled(opt.ghost);
     Platform::OpenSaveDatabase(opt.saveDir);
 
     App::RegisterGameTypes();
@@ -52,6 +55,8 @@ int main(int argc, char** argv) {
     Platform::HostOptions host;
     host.headless = opt.headless;
     host.fullscreen = opt.fullscreen;
+    host.width = opt.width;
+    host.height = opt.height;
     host.screenshotPath = opt.screenshot;
     host.screenshotFrame = opt.atFrame;
     // Headless without a game to end it: a short run so the report comes back.
@@ -60,6 +65,8 @@ int main(int argc, char** argv) {
     host.frames = opt.frames > 0 ? opt.frames : (opt.headless && opt.screenshot.empty() ? headlessFrames : -1);
     host.dataDir = Platform::Data::Directory();
     Platform::InstallPlatformSystems(engine, host);
+    if (opt.overlay) engine.GetSystem<Platform::DevOverlay>()->SetVisible(true);
+    engine.GetInput().SetSafeAreaInsets(0, opt.safeTop, 0, 0);
     if (opt.report == "json") engine.AddSystem<App::RunReports>();
     if (!opt.autoplay.empty()) {
         const App::AutoplayChoice choice = *App::ParseAutoplay(opt.autoplay);

@@ -20,14 +20,18 @@
 #include "hud/cameras/CameraZoom.h"
 #include "hud/cameras/ShakeCameraOnGearSwitchedUp.h"
 #include "hud/cameras/VirtualCameras.h"
+#include "hud/feedback/EnableWindOnHighRevolutions.h"
+#include "hud/feedback/LevelFeedback.h"
 #include "hud/race/RaceRecorder.h"
 #include "hud/race/TimeSlip.h"
-#include "platform/ui/UI.h"
+#include "kit/widgets/Widgets.h"
 #include "platform/data/Data.h"
 #include "platform/data/SceneManager.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/haptics/Haptics.h"
 #include "platform/render/WindowHost.h"
 #include "platform/save/SaveDatabase.h"
+#include "platform/ui/UI.h"
 #include "platform/vcam/VirtualCamera.h"
 #include "progression/CarLeague.h"
 #include "runtime/Refs.h"
@@ -60,8 +64,13 @@ const std::vector<std::string> kLevelServices = {
     // the driving display, the start screen, the finish windows and the fades
     "UiMessagesRoot", "UiTachometerDisplay", "UiCarTurboDisplay", "SwitchUpGearButton", "PushRunningStateOnTap",
     "LevelLabel", "MoneyLabel", "GameFinishWindowsSwitcher", "ClaimRewardOnClick", "SceneTransitionAnimations",
-    // the race's record, the progress strip and the time slips of both windows
-    "RaceRecorder", "TimeSlip"};
+    // the way to the finish along the top, following the player's car, and the widgets kept clear of a notch
+    "PlayerToFinishFillBar", "Player", "SafeZoneOffsetY",
+    // pools and feedback: shift vibrations, wind at speed, win confetti and coins, the lose flash
+    "ZellPoolEntry", "PoolHub", "Pool", "LevelEffects", "GearSwitchFeedback", "HapticFeedbackPlayer",
+    "FastConfettiMaker", "FlyingUISpawner", "FlyingUIIcon", "EnableWindOnHighRevolutions", "SpeedWindEffect",
+    // the race's record, the progress strip's marks and the time slips of both windows
+    "RaceRecorder", "RaceProgressStrip", "TimeSlip"};
 
 std::vector<std::string> BuildList() {
     std::vector<std::string> names;
@@ -175,6 +184,12 @@ TEST_P(SceneContract, ItsKindOfSceneHasEveryServiceWiredAndItPlaysWithoutAnError
     bool shook = false;
     auto* machine = FindObjectOfType<Tessel::Core::GameStateMachine>();
     ASSERT_NE(machine, nullptr);
+    auto* wind = FindObjectOfType<EnableWindOnHighRevolutions>();
+    ASSERT_NE(wind, nullptr);
+    EXPECT_EQ(wind->car.Get(), player) << "the wind rides on the player's car";
+    auto* effects = FindObjectOfType<LevelEffects>();
+    ASSERT_TRUE(effects && effects->_winEffect && effects->_loseEffect);
+    Haptics::Clear();
     int frames = 0;
     for (; frames < 3000 && autoplay->Reports().empty(); ++frames) {
         host.Step();
@@ -205,6 +220,24 @@ TEST_P(SceneContract, ItsKindOfSceneHasEveryServiceWiredAndItPlaysWithoutAnError
     GetEngine().FindObjectsOfType(messages, true);
     EXPECT_TRUE(messages.empty()) << "no shift message outlives the race";
     EXPECT_TRUE(machine->WasWin() || machine->WasLose());
+    auto* progress = FindObjectOfType<Tessel::UI::PlayerToFinishFillBar>(true);
+    ASSERT_TRUE(progress && progress->_image);
+    if (machine->WasWin()) {
+        EXPECT_FLOAT_EQ(progress->_image->FillAmount(), 1) << "the bar is full when the player has won";
+    }
+    EXPECT_GT(progress->_image->FillAmount(), 0.5f) << "the bar follows the player's car";
+    // Each shift of the player answered with one light pulse, the wind came on at speed, and the
+    // race's end switched its effect on.
+    const auto& pulses = Haptics::RecentPulses();
+    EXPECT_EQ(std::count_if(pulses.begin(), pulses.end(), [](const HapticPulse& p) { return p.source == "shift"; }),
+              static_cast<long>(autoplay->Reports().front().shifts.size()));
+    EXPECT_TRUE(wind->_lastActive) << name << ": the player's car never got fast enough for the wind";
+    if (machine->WasWin()) {
+        EXPECT_TRUE(effects->_winEffect->ActiveInHierarchy());
+        EXPECT_GT(effects->_winEffect->GetComponent<Tessel::FastConfettiMaker>()->SpawnCount(), 0);
+    } else {
+        EXPECT_TRUE(effects->_loseEffect->ActiveInHierarchy());
+    }
     EXPECT_EQ(host.Logs().Count(LogLevel::Error), 0) << name;
     EXPECT_EQ(CreatedOnDemand(GetEngine()), std::vector<std::string>{}) << name;
 }
