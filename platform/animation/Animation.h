@@ -21,6 +21,8 @@
 //    `from` to `to` after `delay` over `duration` with an easing (and back again when `yoyo`).
 //  - Events: a state's named events fire when its time passes theirs (each loop for looping clips),
 //    after the frame's poses are written. Handlers may set parameters or play states.
+//  - The controller is bound at the animator's first frame (so models spawned below it by then are
+//    found) or by Rebind().
 //  - Animators advance in phase 6 of the frame (after Update and the tasks, before LateUpdate) by the
 //    frame's delta time (unscaled when `unscaledTime`). A disabled animator keeps its pose and its
 //    parameters and does not advance.
@@ -163,7 +165,6 @@ public:
     // The id of a parameter or state name, the same for every animator and run.
     static int StringToHash(std::string_view name);
 
-    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 

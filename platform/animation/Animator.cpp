@@ -280,10 +280,6 @@ int Animator::StringToHash(std::string_view name) {
     return static_cast<int>(h);
 }
 
-void Animator::Awake() {
-    if (controller) Rebind();
-}
-
 void Animator::OnEnable() {
     AnimationSystem& system = AnimationSystem::Of(*Engine::Current());
     system.animators_.push_back(this);
