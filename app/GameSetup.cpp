@@ -32,6 +32,8 @@
 #include "platform/vcam/VirtualCamera.h"
 #include "progression/ProgressionTypes.h"
 #include "runtime/RuntimeTypes.h"
+#include "units/UnitTypes.h"
+#include "units/arena/Arena.h"
 
 namespace App {
 
@@ -69,6 +71,8 @@ void RegisterGameTypes() {
     Kavo::Source::Cars::RegisterRaceTypes(reg);
     Kavo::Source::Cars::RegisterHudCameraTypes(reg);
     Kavo::Source::Cars::RegisterHudDisplayTypes(reg);
+    Development::Global::Code::Units::RegisterUnitTypes(reg);
+    Development::Global::Code::Units::Arena::RegisterUnitsArenaTypes(reg);
 }
 
 void InstallGameSystems(Platform::Engine& engine) {

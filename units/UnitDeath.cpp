@@ -107,11 +107,17 @@ void UnitRagDollDeath::OnInit() {
         respawn->OnSpawn.Subscribe(Guarded(this, &UnitRagDollDeath::RestoreKinematic));
 }
 
+Kavo::Global::Units::RigidbodiesContainer* UnitRagDollDeath::Container() {
+    if (!rigidbodiesContainer)
+        rigidbodiesContainer = Owner()->CachedSceneObject()->GetComponentInChildren<Kavo::Global::Units::RigidbodiesContainer>(true);
+    return rigidbodiesContainer.Get();
+}
+
 void UnitRagDollDeath::OnUnitDeath() {
     if (inDeath_) return;
     inDeath_ = true;
     if (UnitAnimator* animator = Owner()->GetModule<UnitAnimator>()) animator->DisableAnimator();
-    if (auto* bodies = rigidbodiesContainer.Get()) {
+    if (auto* bodies = Container()) {
         bodies->DisableKinematic();
         bodies->EnableGravity();
     }
@@ -120,7 +126,7 @@ void UnitRagDollDeath::OnUnitDeath() {
 }
 
 void UnitRagDollDeath::RestoreKinematic() {
-    if (auto* bodies = rigidbodiesContainer.Get()) {
+    if (auto* bodies = Container()) {
         bodies->EnableKinematic();
         bodies->DisableGravity();
         bodies->RestorePoses();

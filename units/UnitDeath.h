@@ -83,10 +83,12 @@ public:
     float forcePower = 0;
     bool applyForce = true;
     float delayUntilDespawn = 3;
+    // The first container below the unit when unset (a rag doll usually comes with its model).
     Platform::Ref<Kavo::Global::Units::RigidbodiesContainer> rigidbodiesContainer;
 
     void OnUnitDeath() override;
     void RestoreKinematic();
+    Kavo::Global::Units::RigidbodiesContainer* Container();
 
 protected:
     void OnInit() override;

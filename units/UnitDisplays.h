@@ -8,14 +8,11 @@
 #include "platform/engine/Event.h"
 #include "platform/engine/Math.h"
 #include "platform/render/WorldText.h"
+#include "kit/widgets/Widgets.h"
 #include "platform/tasks/Task.h"
 #include "units/UnitAnimation.h"
 #include "units/UnitHealth.h"
 #include "units/UnitRespawn.h"
-
-namespace Kavo::Global::UI {
-class UiValueContainer;
-}
 
 namespace Kavo::Source::Code::UI {
 

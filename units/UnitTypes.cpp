@@ -5,6 +5,7 @@
 #include "units/UnitAnimation.h"
 #include "units/UnitAttack.h"
 #include "units/UnitDeath.h"
+#include "units/UnitDisplays.h"
 #include "units/UnitHealth.h"
 #include "units/UnitRespawn.h"
 #include "units/UnitSpawning.h"
@@ -33,7 +34,7 @@ void RegisterUnitTypes(Platform::TypeRegistry& reg) {
         .Field("damage", &UnitConfig::damage)
         .Field("speed", &UnitConfig::speed).Range(0, 1e4);
     reg.Record<Pickup::PickupResult>("PickupResult");
-    reg.Component<Unit>("Unit").Base<ZellCache>().Field("unitConfig", &Unit::unitConfig);
+    reg.Component<Unit>("Units.Unit").Base<ZellCache>().Field("unitConfig", &Unit::unitConfig);
     reg.Component<N2::Types::PlayerUnit>("PlayerUnit").Base<Unit>();
     reg.Component<N2::Types::EnemyUnit>("EnemyUnit").Base<Unit>();
 
@@ -153,6 +154,26 @@ void RegisterUnitTypes(Platform::TypeRegistry& reg) {
         .Field("animatorComponent", &UnitAnimator::animatorComponent);
     reg.Component<UnitFirstPersonAnimator>("UnitFirstPersonAnimator").Base<UnitAnimator>();
     ModuleType<UnitAudio>(reg, "UnitAudio").Field("audioSource", &UnitAudio::audioSource);
+
+    // What shows a unit's state.
+    using namespace Kavo::Source::Code::UI;
+    reg.Component<UnitHealthDisplay>("UnitHealthDisplay")
+        .Field("unitHealth", &UnitHealthDisplay::unitHealth)
+        .Field("valueContainer", &UnitHealthDisplay::valueContainer);
+    reg.Component<HitMessage>("HitMessage");
+    reg.Component<UnitHitMessages>("UnitHitMessages")
+        .Field("unitDamageable", &UnitHitMessages::unitDamageable)
+        .Field("hitMessageTemplate", &UnitHitMessages::hitMessageTemplate)
+        .Field("positionOffset", &UnitHitMessages::positionOffset)
+        .Field("endPositionOffsetY", &UnitHitMessages::endPositionOffsetY)
+        .Field("scaleDuration", &UnitHitMessages::scaleDuration).Range(0, 1e4)
+        .Field("moveDuration", &UnitHitMessages::moveDuration).Range(0, 1e4)
+        .Field("delayUntilZeroScale", &UnitHitMessages::delayUntilZeroScale).Range(0, 1e4)
+        .Field("despawnDelay", &UnitHitMessages::despawnDelay).Range(0, 1e4);
+    reg.Component<UnitSpawnSound>("UnitSpawnSound")
+        .Field("unitRespawn", &UnitSpawnSound::unitRespawn)
+        .Field("unitAudio", &UnitSpawnSound::unitAudio)
+        .Field("spawnSound", &UnitSpawnSound::spawnSound);
 }
 
 }  // namespace Development::Global::Code::Units

@@ -120,7 +120,8 @@ void ArenaSide::FighterKilled(ArenaFighter& fighter) {
 }
 
 void ArenaSide::Redraw() {
-    if (Platform::Text* text = label.Get()) text->text = fmt::format("{0}  {1} fighting  {2} fallen", sideName, alive, killed);
+    if (Platform::Text* text = label.Get()) text->text = fmt::format("{0} {1}", sideName, alive);
+    if (Platform::Text* text = detail.Get()) text->text = fmt::format("{0} fallen  {1} back", killed, respawned);
 }
 
 // --- fighters ---
@@ -195,17 +196,22 @@ Platform::Task ArenaAmbushMessage::Show() {
     if (message) message->GetSceneObject()->SetActive(false);
 }
 
+void UnitsArenaReport::Awake() {
+    // A new game: the process-wide list of spawned units starts empty.
+    N1::Main::UnitCounter::ResetList();
+}
+
 std::string UnitsArenaReport::RunReportJson() const {
-    std::string line = fmt::format(R"({{"sample":"UnitsArena","seconds":{0:.2f},"sides":[)", Platform::Time::TimeExact());
+    std::string line = fmt::format(R"({{"scene": "UnitsArena", "seconds": {0:.2f}, "sides": [)", Platform::Time::TimeExact());
     bool first = true;
     for (const auto& ref : sides) {
         const ArenaSide* s = ref.Get();
         if (!s) continue;
-        line += fmt::format(R"({0}{{"side":"{1}","spawned":{2},"killed":{3},"respawned":{4},"alive":{5},"waves":{6}}})",
-                            first ? "" : ",", s->sideName, s->spawned, s->killed, s->respawned, s->alive, s->waves);
+        line += fmt::format(R"({0}{{"side": "{1}", "spawned": {2}, "killed": {3}, "respawned": {4}, "alive": {5}, "waves": {6}}})",
+                            first ? "" : ", ", s->sideName, s->spawned, s->killed, s->respawned, s->alive, s->waves);
         first = false;
     }
-    line += fmt::format(R"(],"ambushCleared":{0}}})", ambush && ambush->cleared ? "true" : "false");
+    line += fmt::format(R"(], "ambushCleared": {0}}})", ambush && ambush->cleared ? "true" : "false");
     return line;
 }
 

@@ -32,7 +32,8 @@ public:
     std::string leaderTemplate;  // one more unit kept alive, when set (the blue champion)
     float waveInterval = 0;      // seconds between waves sent on its own; 0: only when asked
     float waveCooldown = 1.5f;   // seconds before SendWave works again
-    Platform::Ref<Platform::Text> label;
+    Platform::Ref<Platform::Text> label;   // "BLUE 6": the side and its fighters on the field
+    Platform::Ref<Platform::Text> detail;  // "3 fallen  2 back"
 
     int spawned = 0;    // every spawn, first lives and later ones
     int killed = 0;
@@ -120,6 +121,7 @@ public:
     std::vector<Platform::Ref<ArenaSide>> sides;
     Platform::Ref<ArenaAmbushMessage> ambush;
 
+    void Awake() override;
     std::string RunReportJson() const override;
 };
 

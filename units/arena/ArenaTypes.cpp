@@ -15,6 +15,7 @@ void RegisterUnitsArenaTypes(Platform::TypeRegistry& reg) {
         .Field("waveInterval", &ArenaSide::waveInterval).Range(0, 1e4)
         .Field("waveCooldown", &ArenaSide::waveCooldown).Range(0, 1e4)
         .Field("label", &ArenaSide::label)
+        .Field("detail", &ArenaSide::detail)
         .Method("SendWave", &ArenaSide::SendWaveNow);
     reg.Component<ArenaFighter>("ArenaFighter").Field("side", &ArenaFighter::side).Range(0, ArenaSide::kMaxSides - 1);
     reg.Record<NearestEnemyTarget>("NearestEnemyTarget")
