@@ -54,6 +54,14 @@ TEST_F(UnitsArena, BothSidesFightFallAndComeBackAndTheAmbushClearsWithoutAnError
     host.Tap({270, 900});
     host.Step(2);
     EXPECT_EQ(blue->waves, 1);
+    // The button sends one too, and its tap is not also a tap on the field.
+    host.StepSeconds(2);
+    const int bluePopulation = blue->alive;
+    host.Tap({270, 78});
+    host.Step(2);
+    EXPECT_EQ(blue->waves, 2);
+    host.StepSeconds(2);
+    EXPECT_GE(blue->alive, bluePopulation + 3) << "the wave's fighters took the field";
 
     bool ragDollFell = false;
     for (int second = 0; second < 60; ++second) {

@@ -173,9 +173,22 @@ Platform::Vector3 NearestEnemyTarget::GetTargetPositionFor(Unit& asker) {
 // --- input, messages, report ---
 
 void ArenaTapToSendWave::Update() {
-    if (!Platform::Input::GetMouseButtonDown(0)) return;
-    Platform::Engine* engine = Platform::Engine::Current();
-    if (const auto* ui = engine->GetSystem<Platform::UiSystem>(); ui && ui->IsPointerOverUi()) return;
+    // A finger on a phone, the mouse on a desktop; taps on the UI belong to the UI.
+    Platform::Vector2 at{0, 0};
+    bool tapped = false;
+    for (int i = 0; i < Platform::Input::TouchCount() && !tapped; ++i) {
+        const Platform::Touch t = Platform::Input::GetTouch(i);
+        if (t.phase == Platform::TouchPhase::Began) {
+            tapped = true;
+            at = t.position;
+        }
+    }
+    if (!tapped && Platform::Input::GetMouseButtonDown(0)) {
+        tapped = true;
+        at = Platform::Input::MousePosition();
+    }
+    if (!tapped) return;
+    if (const auto* ui = Platform::Engine::Current()->GetSystem<Platform::UiSystem>(); ui && ui->Raycast(at)) return;
     if (ArenaSide* s = side.Get()) s->SendWave();
 }
 
