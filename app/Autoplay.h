@@ -35,7 +35,7 @@ struct RaceReport {
     float raceTime = 0;  // seconds from the start tap to the decided finish
     std::vector<ShiftRecord> shifts;
     int turbos = 0;
-    float money = 0;
+    double money = 0;  // exact: a float would round it past 2^24
     int passedLevels = 0;
     std::string opponent;  // the carName the opponent drove
 };

@@ -15,6 +15,8 @@
 #include "kit/health/HealthTypes.h"
 #include "kit/input/InputTypes.h"
 #include "kit/pools/PoolTypes.h"
+#include "kit/showcase/ShowcaseTypes.h"
+#include "kit/spawners/SpawnerTypes.h"
 #include "kit/ui/UiKitTypes.h"
 #include "kit/utilities/UtilitiesTypes.h"
 #include "kit/widgets/WidgetTypes.h"
@@ -65,6 +67,8 @@ void RegisterGameTypes() {
     Tessel::Gameplay::RegisterHealthTypes(reg);
     Tessel::Common::RegisterBehaviourTypes(reg);
     Tessel::UI::RegisterKitWidgetTypes(reg);
+    Tessel::Gameplay::RegisterSpawnerTypes(reg);
+    Tessel::Showcase::RegisterShowcaseTypes(reg);
     Tessel::UI::RegisterFinishScreenTypes(reg);
     Kavo::Source::Cars::RegisterCarTypes(reg);
     Kavo::Source::Cars::RegisterProgressionTypes(reg);
