@@ -34,6 +34,8 @@
 #include "platform/vcam/VirtualCamera.h"
 #include "progression/ProgressionTypes.h"
 #include "runtime/RuntimeTypes.h"
+#include "samples/ai/SampleAiTypes.h"
+#include "samples/gathering/GatheringTypes.h"
 #include "units/UnitTypes.h"
 #include "units/arena/Arena.h"
 
@@ -77,6 +79,9 @@ void RegisterGameTypes() {
     Kavo::Source::Cars::RegisterHudDisplayTypes(reg);
     Development::Global::Code::Units::RegisterUnitTypes(reg);
     Development::Global::Code::Units::Arena::RegisterUnitsArenaTypes(reg);
+    // Samples, which the game itself does not use.
+    Tessel::RegisterSampleAiTypes(reg);
+    RegisterGatheringTypes(reg);
 }
 
 void InstallGameSystems(Platform::Engine& engine) {
