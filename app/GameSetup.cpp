@@ -10,6 +10,7 @@
 #include "flow/LevelTypes.h"
 #include "hud/cameras/HudCameraTypes.h"
 #include "hud/display/HudDisplayTypes.h"
+#include "hud/feedback/HudFeedbackTypes.h"
 #include "kit/animations/AnimationTypes.h"
 #include "kit/behaviours/BehaviourTypes.h"
 #include "kit/health/HealthTypes.h"
@@ -77,6 +78,7 @@ void RegisterGameTypes() {
     Kavo::Source::Cars::RegisterRaceTypes(reg);
     Kavo::Source::Cars::RegisterHudCameraTypes(reg);
     Kavo::Source::Cars::RegisterHudDisplayTypes(reg);
+    Kavo::Source::Cars::RegisterHudFeedbackTypes(reg);
     Development::Global::Code::Units::RegisterUnitTypes(reg);
     Development::Global::Code::Units::Arena::RegisterUnitsArenaTypes(reg);
     // Samples, which the game itself does not use.
