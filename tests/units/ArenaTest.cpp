@@ -7,6 +7,7 @@
 
 #include "app/GameSetup.h"
 #include "platform/data/SceneManager.h"
+#include "platform/engine/TypeRegistry.h"
 #include "platform/engine/Random.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/render/WindowHost.h"
@@ -37,6 +38,7 @@ protected:
 };
 
 TEST_F(UnitsArena, BothSidesFightFallAndComeBackAndTheAmbushClearsWithoutAnError) {
+    EXPECT_EQ(TypeRegistry::Global().Check(), std::vector<std::string>{});
     ASSERT_TRUE(host.GetEngine().LoadSceneNow("UnitsArena"));
     EXPECT_TRUE(NavMesh::IsBuilt());
     EXPECT_GT(NavigationSystem::Current()->PolygonCount(), 10);
