@@ -1,12 +1,18 @@
 // A whole headless race of Level_1 as the executable runs it: the game's types and facilities, the
 // level scene from data, the autoplayer shifting perfectly, frames stepped until the report. Counters:
-// simulated frames per second of wall time, and the race's wall time against its game time.
+// simulated frames per second of wall time, the race's game time against its wall time, and heap
+// allocations in steady frames (an idle start-screen frame, a race frame after the start), which
+// must be none: the benchmark fails itself otherwise.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string>
 
 #include "app/Autoplay.h"
 #include "app/GameSetup.h"
+#include "bench/CountingNew.h"
+#include "flow/GameStateMachine.h"
+#include "flow/GameState.h"
 #include "platform/data/SceneManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -16,6 +22,11 @@
 
 namespace {
 
+// Frames after the scene loads that are still settling in (Start calls, first layouts).
+constexpr long kSettleFrames = 5;
+// Frames after the start tap while the race comes up (HUD and cameras switch on).
+constexpr long kRaceSettleFrames = 10;
+
 void BM_HeadlessRaceOfLevel1(benchmark::State& state) {
     App::RegisterGameTypes();
     Platform::Log::SetConsoleEnabled(false);
@@ -23,6 +34,7 @@ void BM_HeadlessRaceOfLevel1(benchmark::State& state) {
     double gameTime = 0;
     double wall = 0;
     int wins = 0;
+    long idleFrames = 0, idleAllocations = 0, raceFrames = 0, raceAllocations = 0;
     for (auto _ : state) {
         Platform::ScopedSaveDatabase save;
         Platform::Engine engine;
@@ -35,8 +47,34 @@ void BM_HeadlessRaceOfLevel1(benchmark::State& state) {
         autoplay->quitAfterRace = true;
         Platform::SceneManager::Install(engine);
         engine.LoadSceneNow(engine.BuildIndexOf("Level_1"));
+        long startFrame = -1, finishFrame = -1;
+        if (auto* machine = engine.FindObjectOfType<Tessel::Core::GameStateMachine>()) {
+            machine->On<Tessel::Core::RunningState>([&] {
+                if (startFrame < 0) startFrame = engine.GetTime().frameCount;
+            });
+            machine->On<Tessel::Core::WinState, Tessel::Core::LoseState>([&] {
+                if (finishFrame < 0) finishFrame = engine.GetTime().frameCount;
+            });
+        }
         const auto start = std::chrono::steady_clock::now();
-        while (!engine.QuitRequested() && engine.GetTime().frameCount < 75 * 60) engine.Step();
+        while (!engine.QuitRequested() && engine.GetTime().frameCount < 75 * 60) {
+            const long frame = engine.GetTime().frameCount + 1;  // the frame Step is about to run
+            const bool idle = startFrame < 0 && frame > kSettleFrames && frame < App::Autoplay::kTapDelayFrames;
+            const bool racing = startFrame >= 0 && finishFrame < 0 && frame > startFrame + kRaceSettleFrames;
+            const long before = Bench::Allocations();
+            Bench::TraceAllocations(idle || racing);
+            engine.Step();
+            Bench::TraceAllocations(false);
+            // The frame that decides the race is not a steady one: the finish pushes a state.
+            const long made = Bench::Allocations() - before;
+            if (idle) {
+                ++idleFrames;
+                idleAllocations += made;
+            } else if (racing && finishFrame < 0) {
+                ++raceFrames;
+                raceAllocations += made;
+            }
+        }
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         frames += engine.GetTime().frameCount;
         gameTime += engine.GetTime().time;
@@ -44,9 +82,21 @@ void BM_HeadlessRaceOfLevel1(benchmark::State& state) {
         engine.Quit();
     }
     state.counters["frames_per_s"] = static_cast<double>(frames) / wall;
+    state.counters["x_real_time"] = gameTime / wall;
     state.counters["wall_per_game_s"] = wall / gameTime;
     state.counters["game_s_per_race"] = gameTime / static_cast<double>(state.iterations());
     state.counters["wins"] = static_cast<double>(wins) / static_cast<double>(state.iterations());
+    state.counters["idle_frames"] = static_cast<double>(idleFrames);
+    state.counters["allocs_per_idle_frame"] = static_cast<double>(idleAllocations) / static_cast<double>(std::max(1L, idleFrames));
+    state.counters["race_frames"] = static_cast<double>(raceFrames);
+    state.counters["allocs_per_race_frame"] = static_cast<double>(raceAllocations) / static_cast<double>(std::max(1L, raceFrames));
+    // A failed benchmark shows no counters, so its message carries the figures.
+    if (idleAllocations != 0 || raceAllocations != 0)
+        state.SkipWithError(("steady frames allocated: " + std::to_string(idleAllocations) + " in " +
+                             std::to_string(idleFrames) + " idle frames, " + std::to_string(raceAllocations) + " in " +
+                             std::to_string(raceFrames) + " race frames; x_real_time " +
+                             std::to_string(gameTime / wall) + ", frames_per_s " + std::to_string(frames / wall))
+                                .c_str());
 }
 BENCHMARK(BM_HeadlessRaceOfLevel1)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -1,6 +1,8 @@
 // Off-screen frame time of Level_1 mid-race on the software renderer at 540 x 960: the game as the
 // executable sets it up, the perfect autoplayer racing, every frame drawn. Reports the median and the
-// 99th percentile of single frames (game step plus drawing, glFinish included).
+// 99th percentile of single frames (game step plus drawing, glFinish included), the draw calls and
+// triangles of the last frame, and the game's heap allocations per drawn frame (the GL driver's own
+// allocations are not C++ ones and are not counted), which must be none.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>  // Required for: glFinish, so each sample includes the rasterisation
@@ -12,6 +14,7 @@
 
 #include "app/Autoplay.h"
 #include "app/GameSetup.h"
+#include "bench/CountingNew.h"
 #include "platform/data/SceneManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -58,10 +61,16 @@ void BM_Level1MidRaceOffscreenFrame(benchmark::State& state) {
     engine.StepFrames(300);
     glFinish();
     std::vector<double> samples;
+    samples.reserve(static_cast<std::size_t>(state.max_iterations));
+    long allocations = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
+        const long before = Bench::Allocations();
+        Bench::TraceAllocations(true);
         render->SetDrawThisFrame(true);
         engine.Step();
+        Bench::TraceAllocations(false);
+        allocations += Bench::Allocations() - before;
         glFinish();
         samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
@@ -72,6 +81,17 @@ void BM_Level1MidRaceOffscreenFrame(benchmark::State& state) {
     state.counters["median_ms"] = at(0.5);
     state.counters["p99_ms"] = at(0.99);
     state.counters["meshes_drawn"] = render->LastStats().meshesDrawn;
+    state.counters["draw_calls"] = render->LastStats().drawCalls;
+    state.counters["triangles"] = static_cast<double>(render->LastStats().triangles);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    if (allocations != 0)
+        state.SkipWithError(("drawn frames allocated " + std::to_string(allocations) + " times in " +
+                             std::to_string(state.iterations()) + " frames; median_ms " + std::to_string(at(0.5)) +
+                             ", p99_ms " + std::to_string(at(0.99)) + ", draw_calls " +
+                             std::to_string(render->LastStats().drawCalls) + ", triangles " +
+                             std::to_string(render->LastStats().triangles))
+                                .c_str());
     render->DetachContext();
     engine.Quit();
 }

@@ -69,6 +69,8 @@ Engine* Engine::Current() {
     return g_current;
 }
 
+Engine* Engine::CurrentOrNull() { return g_current; }
+
 void Engine::SetTargetFrameRate(int fps) { time_.targetFrameRate = fps > 0 ? fps : 75; }
 
 void Engine::Step() {
@@ -176,6 +178,13 @@ void Engine::Enlist(Component* c) {
         c->listIndex_[id] = static_cast<int>(lists_[id].size());
         lists_[id].push_back(c);
     }
+    for (int k = 0; k < kEngineListCount; ++k) {
+        if (!(c->callbacks_ & EngineListBit(static_cast<EngineList>(k))) || c->keptIndex_[k] >= 0) continue;
+        KeptList& list = kept_[k];
+        c->keptIndex_[k] = static_cast<int>(list.items.size());
+        list.items.push_back(c);
+        list.unsorted = true;
+    }
 }
 
 void Engine::Delist(Component* c) {
@@ -186,7 +195,57 @@ void Engine::Delist(Component* c) {
         index = -1;
         listDirty_[id] = true;
     }
+    for (int k = 0; k < kEngineListCount; ++k) {
+        int& index = c->keptIndex_[k];
+        if (index < 0) continue;
+        kept_[k].items[static_cast<std::size_t>(index)] = nullptr;
+        index = -1;
+        kept_[k].holes = true;
+    }
     // Compaction waits for the next pass, so disabling many components stays linear.
+}
+
+const std::vector<Component*>& Engine::Kept(EngineList which) {
+    const int k = static_cast<int>(which);
+    KeptList& list = kept_[k];
+    if (list.holes) {
+        std::erase(list.items, nullptr);
+        for (std::size_t i = 0; i < list.items.size(); ++i) list.items[i]->keptIndex_[k] = static_cast<int>(i);
+        list.holes = false;
+    }
+    if (which == EngineList::Cameras) return list.items;
+    // Hierarchy order: objects numbered depth first, then each list sorted once by those numbers.
+    const std::uint64_t shape = Transform::HierarchyChangeCount();
+    if (list.unsorted || list.sortedAt != shape) {
+        if (numberedAt_ != shape) RenumberHierarchy();
+        std::sort(list.items.begin(), list.items.end(), [](const Component* a, const Component* b) {
+            const SceneObject* oa = a->sceneObject_;
+            const SceneObject* ob = b->sceneObject_;
+            if (oa != ob) return oa->hierarchyOrder_ < ob->hierarchyOrder_;
+            // Two of one list on one object: their order on it.
+            for (const auto& c : oa->components_) {
+                if (c.get() == a) return true;
+                if (c.get() == b) return false;
+            }
+            return false;
+        });
+        for (std::size_t i = 0; i < list.items.size(); ++i) list.items[i]->keptIndex_[k] = static_cast<int>(i);
+        list.unsorted = false;
+        list.sortedAt = shape;
+    }
+    return list.items;
+}
+
+void Engine::RenumberHierarchy() {
+    std::uint32_t next = 0;
+    auto number = [&next](auto& self, Transform* t) -> void {
+        t->GetSceneObject()->hierarchyOrder_ = next++;
+        for (Transform* child : t->Children()) self(self, child);
+    };
+    for (Scene* scene : {active_.get(), persistent_.get()})
+        if (scene)
+            for (Transform* root : scene->RootTransforms()) number(number, root);
+    numberedAt_ = Transform::HierarchyChangeCount();
 }
 
 void Engine::CompactLists() {

@@ -23,7 +23,10 @@ public:
     // Position in the build list; -1 for scenes made in code and for the kept-objects scene.
     int BuildIndex() const { return buildIndex_; }
     const std::vector<Transform*>& RootTransforms() const { return roots_; }
-    std::vector<Transform*>& MutableRootTransforms() { return roots_; }
+    std::vector<Transform*>& MutableRootTransforms() {
+        Transform::NoteHierarchyChange();
+        return roots_;
+    }
     std::size_t ObjectCount() const { return objects_.size(); }
 
     // Visits every object depth first, roots in order, children in sibling order.

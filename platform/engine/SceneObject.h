@@ -113,6 +113,7 @@ private:
     bool born_ = false;  // false while under construction: no callbacks yet
     bool pendingDestroy_ = false;
     std::size_t sceneIndex_ = 0;
+    std::uint32_t hierarchyOrder_ = 0;  // depth-first position, numbered when a kept list is sorted
 };
 
 template <class T>

@@ -291,15 +291,18 @@ void VirtualCameraSystem::OnCameras() {
     const float scaled = Time::DeltaTime();
     const float real = Time::UnscaledDeltaTime();
 
-    // Snapshots: a callback may enable or disable cameras while we walk them.
-    std::vector<VirtualCamera*> cameras;
-    ActiveCameras(cameras);
-    std::vector<Ref<VirtualCamera>> cameraRefs(cameras.begin(), cameras.end());
+    // Snapshots: a callback may enable or disable cameras while we walk them. Kept between frames,
+    // so a frame allocates nothing.
+    std::vector<Ref<VirtualCamera>>& cameraRefs = cameraSnapshot_;
+    cameraRefs.clear();
+    for (const Ref<VirtualCamera>& ref : cameras_)
+        if (VirtualCamera* c = ref.Get(); c != nullptr && c->IsActiveAndEnabled()) cameraRefs.push_back(ref);
     for (const Ref<VirtualCamera>& ref : cameraRefs)
         if (VirtualCamera* c = ref.Get(); c != nullptr && c->IsActiveAndEnabled())
             engine.SafeCall(c, "UpdateCameraState", [&] { c->UpdateCameraState(unscaled ? real : scaled); });
 
-    std::vector<Ref<CameraBrain>> brains = brains_;
+    std::vector<Ref<CameraBrain>>& brains = brainSnapshot_;
+    brains = brains_;
     for (const Ref<CameraBrain>& ref : brains)
         if (CameraBrain* b = ref.Get(); b != nullptr && b->IsActiveAndEnabled())
             engine.SafeCall(b, "UpdateBrain", [&] { b->UpdateBrain(b->ignoreTimeScale ? real : scaled); });

@@ -178,6 +178,8 @@ public:
 private:
     std::vector<Ref<VirtualCamera>> cameras_;
     std::vector<Ref<CameraBrain>> brains_;
+    std::vector<Ref<VirtualCamera>> cameraSnapshot_;
+    std::vector<Ref<CameraBrain>> brainSnapshot_;
     std::uint64_t stamp_ = 0;
 };
 
