@@ -11,6 +11,7 @@
 #include "hud/cameras/HudCameraTypes.h"
 #include "hud/display/HudDisplayTypes.h"
 #include "kit/animations/AnimationTypes.h"
+#include "kit/health/HealthTypes.h"
 #include "kit/input/InputTypes.h"
 #include "kit/ui/UiKitTypes.h"
 #include "kit/utilities/UtilitiesTypes.h"
@@ -51,6 +52,7 @@ void RegisterGameTypes() {
     Tessel::Core::RegisterLevelTypes(reg);
     Tessel::Utilities::RegisterKitInputTypes(reg);
     Tessel::UI::RegisterKitUiTypes(reg);
+    Tessel::Gameplay::RegisterHealthTypes(reg);
     Tessel::UI::RegisterFinishScreenTypes(reg);
     Kavo::Source::Cars::RegisterCarTypes(reg);
     Kavo::Source::Cars::RegisterProgressionTypes(reg);

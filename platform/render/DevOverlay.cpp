@@ -103,6 +103,7 @@ void DevOverlay::Draw() {
         float worst = *std::max_element(ordered.begin(), ordered.end());
         ImGui::Text("frame %ld  %.2f ms  (worst %.2f)  target %d fps", engine.GetTime().frameCount, last, worst,
                     engine.TargetFrameRate());
+        if (pausedNote_) ImGui::TextColored(ImVec4(1, 0.8f, 0.2f, 1), "PAUSED at a debug break - F2 goes on");
         ImGui::PlotLines("##ms", ordered.data(), static_cast<int>(ordered.size()), 0, nullptr, 0.0f,
                          std::max(33.0f, worst), ImVec2(-1, 60));
     }

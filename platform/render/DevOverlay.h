@@ -24,6 +24,9 @@ public:
     bool Visible() const { return visible_; }
     void SetVisible(bool visible) { visible_ = visible; }
     void Toggle() { visible_ = !visible_; }
+    // The host paused the frame loop at a debug break; the frame window says so and how to go on.
+    void SetPausedNote(bool paused) { pausedNote_ = paused; }
+    bool PausedNote() const { return pausedNote_; }
     // Wall-clock milliseconds between two presents, recorded by the host.
     void RecordFrameTime(float milliseconds);
 
@@ -39,6 +42,7 @@ public:
 private:
     void DrainLog();
     bool visible_ = false;
+    bool pausedNote_ = false;
     std::vector<float> frameTimes_;
     std::size_t frameHead_ = 0;
     std::vector<std::string> logLines_;

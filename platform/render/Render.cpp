@@ -12,8 +12,10 @@
 #include <optional>
 #include <string>
 
+#include "platform/engine/Debug.h"
 #include "platform/render/DevOverlay.h"
 #include "platform/render/Particles.h"
+#include "platform/render/ScreenOverlays.h"
 #include "platform/ui/UI.h"
 
 namespace Platform {
@@ -598,6 +600,9 @@ void RenderSystem::OnRender() {
         if (Camera* cam = Camera::Main()) Cull(cam, static_cast<float>(width_) / static_cast<float>(height_));
     UpdateVisibility();
     if (draw) DrawFrame();
+    // Debug lines are kept while the overlay shows; this frame's have had their chance to be drawn.
+    if (auto* overlay = Engine::Current()->GetSystem<DevOverlay>()) Debug::SetLinesEnabled(overlay->Visible());
+    Debug::EndFrameLines(Engine::Current()->GetTime().unscaledTime);
 }
 
 namespace {
@@ -772,7 +777,10 @@ void RenderSystem::DrawFrame() {
     io.DisplaySize = ImVec2(static_cast<float>(width_), static_cast<float>(height_));
     io.DeltaTime = std::max(1e-4f, engine.GetTime().unscaledDeltaTime);
     ImGui::NewFrame();
+    const Vector2 screen{static_cast<float>(width_), static_cast<float>(height_)};
+    if (cam) DrawWorldTexts(*cam, screen);
     if (auto* ui = engine.GetSystem<UiSystem>()) ui->DrawToImGui();
+    if (cam && Debug::LinesEnabled()) DrawDebugLines(*cam, screen);
     if (auto* overlay = engine.GetSystem<DevOverlay>()) overlay->Draw();
     ImGui::Render();
     DrawImGui(g, ImGui::GetDrawData(), width_, height_, stats_);

@@ -41,6 +41,8 @@ public:
     PrimitiveType mesh = PrimitiveType::Box;
     Color color{1, 1, 1, 1};  // the material colour; alpha below 1 draws blended after opaque meshes
     bool receiveLighting = true;  // false: flat colour (sky, markers)
+    // The setter colour tweens use (Platform::DOColor / DOFade take any MeshRenderer).
+    void SetColor(const Color& c) { color = c; }
 
     // World-space bounds from the object's transform; kept until the transform or the mesh changes.
     const Bounds& WorldBounds() const;

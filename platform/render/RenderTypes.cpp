@@ -2,6 +2,7 @@
 #include "platform/engine/TypeRegistry.h"  // Required for: registration
 #include "platform/render/Particles.h"
 #include "platform/render/Render.h"
+#include "platform/render/WorldText.h"
 
 namespace Platform {
 
@@ -53,6 +54,19 @@ void RegisterRenderTypes(TypeRegistry& reg) {
         .Field("colorOverLifetime", &ParticleSystem::colorOverLifetime)
         .Field("blend", &ParticleSystem::blend)
         .Field("look", &ParticleSystem::look);
+
+    reg.Enum<WorldTextSizing>("WorldTextSizing")
+        .Value("WorldUnits", WorldTextSizing::WorldUnits)
+        .Value("Pixels", WorldTextSizing::Pixels);
+    reg.Component<WorldText>("WorldText")
+        .Field("text", &WorldText::text)
+        .Field("color", &WorldText::color)
+        .Field("size", &WorldText::size).Range(0, 1e6)
+        .Field("sizing", &WorldText::sizing)
+        .Field("offset", &WorldText::offset)
+        .Field("outlineColor", &WorldText::outlineColor)
+        .Field("outlineWidth", &WorldText::outlineWidth).Range(0, 1)
+        .Field("bold", &WorldText::bold);
 }
 
 }  // namespace Platform
