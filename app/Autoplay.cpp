@@ -95,6 +95,10 @@ void Autoplay::Attach() {
     PlayerCar* car = PlayerCar::Instance();
     auto* machine = Platform::FindObjectOfType<Tessel::Core::GameStateMachine>();
     if (!car || !machine) return;
+    // Found now, on the scene's first frame, so no race frame searches.
+    startTap_.Get();
+    shiftButton_.Get();
+    turboDisplay_.Get();
     current_.emplace();
     // Room for every gear, so recording a shift mid-race allocates nothing.
     current_->shifts.reserve(16);

@@ -47,4 +47,7 @@ void operator delete[](void* p, std::size_t) noexcept { Release(p); }
 namespace Bench {
 long Allocations() { return g_allocations.load(std::memory_order_relaxed); }
 void TraceAllocations(bool on) { g_tracing = on && g_traceWanted; }
+void MarkTrace(const char* what) {
+    if (g_traceWanted) std::fprintf(stderr, "frame: %s\n", what);
+}
 }  // namespace Bench

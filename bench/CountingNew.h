@@ -9,4 +9,6 @@ namespace Bench {
 long Allocations();
 // Turns the backtraces on or off (no effect unless DR_ALLOC_TRACE is set).
 void TraceAllocations(bool on);
+// Writes "frame: <what>" after the backtraces of a frame, so a reader can tell frames apart.
+void MarkTrace(const char* what);
 }  // namespace Bench

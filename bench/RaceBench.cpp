@@ -1,8 +1,10 @@
 // A whole headless race of Level_1 as the executable runs it: the game's types and facilities, the
 // level scene from data, the autoplayer shifting perfectly, frames stepped until the report. Counters:
 // simulated frames per second of wall time, the race's game time against its wall time, and heap
-// allocations in steady frames (an idle start-screen frame, a race frame after the start), which
-// must be none: the benchmark fails itself otherwise.
+// allocations per frame. Steady frames (an idle start-screen frame; a race frame after the start in
+// which no tap or key arrives and no object is made or destroyed) must allocate nothing: the
+// benchmark fails itself otherwise. Race frames with such an event (a shift creates its graded
+// message, a tap fires the turbo) are counted apart.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -35,7 +37,9 @@ void BM_HeadlessRaceOfLevel1(benchmark::State& state) {
     double wall = 0;
     int wins = 0;
     long idleFrames = 0, idleAllocations = 0, raceFrames = 0, raceAllocations = 0;
-    for (auto _ : state) {
+    long eventFrames = 0, eventAllocations = 0;
+    // One race; `count` false for the warm-up race, which grows the pools and caches once per process.
+    auto race = [&](bool count) {
         Platform::ScopedSaveDatabase save;
         Platform::Engine engine;
         Platform::Random::InitState(11);
@@ -61,15 +65,23 @@ void BM_HeadlessRaceOfLevel1(benchmark::State& state) {
             const long frame = engine.GetTime().frameCount + 1;  // the frame Step is about to run
             const bool idle = startFrame < 0 && frame > kSettleFrames && frame < App::Autoplay::kTapDelayFrames;
             const bool racing = startFrame >= 0 && finishFrame < 0 && frame > startFrame + kRaceSettleFrames;
+            const std::size_t objectsBefore = engine.ActiveScene()->ObjectCount();
             const long before = Bench::Allocations();
-            Bench::TraceAllocations(idle || racing);
+            Bench::TraceAllocations(count && (idle || racing));
             engine.Step();
             Bench::TraceAllocations(false);
-            // The frame that decides the race is not a steady one: the finish pushes a state.
             const long made = Bench::Allocations() - before;
+            const Platform::InputState& input = engine.GetInput();
+            const bool event = input.GetMouseButtonDown(0) || input.GetMouseButtonUp(0) || input.AnyKeyDown() ||
+                               engine.ActiveScene()->ObjectCount() != objectsBefore;
+            if (count && (idle || racing)) Bench::MarkTrace(event ? "event" : "steady");
+            // The frame that decides the race is not a steady one: the finish pushes a state.
             if (idle) {
                 ++idleFrames;
                 idleAllocations += made;
+            } else if (racing && finishFrame < 0 && event) {
+                ++eventFrames;
+                eventAllocations += made;
             } else if (racing && finishFrame < 0) {
                 ++raceFrames;
                 raceAllocations += made;
@@ -80,7 +92,11 @@ void BM_HeadlessRaceOfLevel1(benchmark::State& state) {
         gameTime += engine.GetTime().time;
         if (!autoplay->Reports().empty() && autoplay->Reports().front().won) ++wins;
         engine.Quit();
-    }
+    };
+    race(false);
+    frames = 0, gameTime = 0, wall = 0, wins = 0;
+    idleFrames = idleAllocations = raceFrames = raceAllocations = eventFrames = eventAllocations = 0;
+    for (auto _ : state) race(true);
     state.counters["frames_per_s"] = static_cast<double>(frames) / wall;
     state.counters["x_real_time"] = gameTime / wall;
     state.counters["wall_per_game_s"] = wall / gameTime;
@@ -90,11 +106,15 @@ void BM_HeadlessRaceOfLevel1(benchmark::State& state) {
     state.counters["allocs_per_idle_frame"] = static_cast<double>(idleAllocations) / static_cast<double>(std::max(1L, idleFrames));
     state.counters["race_frames"] = static_cast<double>(raceFrames);
     state.counters["allocs_per_race_frame"] = static_cast<double>(raceAllocations) / static_cast<double>(std::max(1L, raceFrames));
+    state.counters["event_frames"] = static_cast<double>(eventFrames);
+    state.counters["allocs_per_event_frame"] =
+        static_cast<double>(eventAllocations) / static_cast<double>(std::max(1L, eventFrames));
     // A failed benchmark shows no counters, so its message carries the figures.
     if (idleAllocations != 0 || raceAllocations != 0)
         state.SkipWithError(("steady frames allocated: " + std::to_string(idleAllocations) + " in " +
                              std::to_string(idleFrames) + " idle frames, " + std::to_string(raceAllocations) + " in " +
-                             std::to_string(raceFrames) + " race frames; x_real_time " +
+                             std::to_string(raceFrames) + " steady race frames (" + std::to_string(eventAllocations) +
+                             " in " + std::to_string(eventFrames) + " event frames); x_real_time " +
                              std::to_string(gameTime / wall) + ", frames_per_s " + std::to_string(frames / wall))
                                 .c_str());
 }

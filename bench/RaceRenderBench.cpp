@@ -2,7 +2,8 @@
 // executable sets it up, the perfect autoplayer racing, every frame drawn. Reports the median and the
 // 99th percentile of single frames (game step plus drawing, glFinish included), the draw calls and
 // triangles of the last frame, and the game's heap allocations per drawn frame (the GL driver's own
-// allocations are not C++ ones and are not counted), which must be none.
+// allocations are not C++ ones and are not counted): none in a steady frame (no tap, no object made
+// or destroyed), or the benchmark fails itself; frames with such an event are counted apart.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>  // Required for: glFinish, so each sample includes the rasterisation
@@ -62,15 +63,26 @@ void BM_Level1MidRaceOffscreenFrame(benchmark::State& state) {
     glFinish();
     std::vector<double> samples;
     samples.reserve(static_cast<std::size_t>(state.max_iterations));
-    long allocations = 0;
+    long allocations = 0, eventFrames = 0, eventAllocations = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
+        const std::size_t objectsBefore = engine.ActiveScene()->ObjectCount();
         const long before = Bench::Allocations();
         Bench::TraceAllocations(true);
         render->SetDrawThisFrame(true);
         engine.Step();
         Bench::TraceAllocations(false);
-        allocations += Bench::Allocations() - before;
+        const long made = Bench::Allocations() - before;
+        const Platform::InputState& input = engine.GetInput();
+        const bool event = input.GetMouseButtonDown(0) || input.GetMouseButtonUp(0) || input.AnyKeyDown() ||
+                           engine.ActiveScene()->ObjectCount() != objectsBefore;
+        Bench::MarkTrace(event ? "event" : "steady");
+        if (event) {
+            ++eventFrames;
+            eventAllocations += made;
+        } else {
+            allocations += made;
+        }
         glFinish();
         samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
@@ -83,11 +95,14 @@ void BM_Level1MidRaceOffscreenFrame(benchmark::State& state) {
     state.counters["meshes_drawn"] = render->LastStats().meshesDrawn;
     state.counters["draw_calls"] = render->LastStats().drawCalls;
     state.counters["triangles"] = static_cast<double>(render->LastStats().triangles);
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(allocations) / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    const double steadyFrames = static_cast<double>(std::max<long>(1, static_cast<long>(state.iterations()) - eventFrames));
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / steadyFrames;
+    state.counters["event_frames"] = static_cast<double>(eventFrames);
+    state.counters["allocs_per_event_frame"] = static_cast<double>(eventAllocations) / static_cast<double>(std::max(1L, eventFrames));
     if (allocations != 0)
-        state.SkipWithError(("drawn frames allocated " + std::to_string(allocations) + " times in " +
-                             std::to_string(state.iterations()) + " frames; median_ms " + std::to_string(at(0.5)) +
+        state.SkipWithError(("steady drawn frames allocated " + std::to_string(allocations) + " times (" +
+                             std::to_string(eventAllocations) + " in " + std::to_string(eventFrames) + " event frames of " +
+                             std::to_string(state.iterations()) + "); median_ms " + std::to_string(at(0.5)) +
                              ", p99_ms " + std::to_string(at(0.99)) + ", draw_calls " +
                              std::to_string(render->LastStats().drawCalls) + ", triangles " +
                              std::to_string(render->LastStats().triangles))

@@ -6,7 +6,9 @@ namespace Tessel::UI {
 
 void DButton::SetIsInteractive(bool value) {
     if (value != _isInteractive) {
-        std::vector<Platform::Graphic*> graphics;
+        // Kept between calls: the turbo button switches as its charge changes, frame after frame.
+        static std::vector<Platform::Graphic*> graphics;
+        graphics.clear();
         GetComponentsInChildren(graphics);
         const float alpha = value ? 1.0f : _disabledAlpha;
         for (Platform::Graphic* graphic : graphics) graphic->color.a = alpha;
