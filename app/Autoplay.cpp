@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cars/Car.h"
+#include "cars/CarConfig.h"
 #include "cars/CarEngine.h"
 #include "cars/CarTransmission.h"
 #include "cars/PlayerControls.h"
@@ -69,7 +70,7 @@ std::string ReportToJson(const RaceReport& r) {
              Number(sh.rpm) + ", \"grade\": " + Quoted(sh.grade) + "}";
     }
     s += "], \"turbos\": " + std::to_string(r.turbos) + ", \"money\": " + Number(r.money) +
-         ", \"passedLevels\": " + std::to_string(r.passedLevels) + "}";
+         ", \"passedLevels\": " + std::to_string(r.passedLevels) + ", \"opponent\": " + Quoted(r.opponent) + "}";
     return s;
 }
 
@@ -121,6 +122,13 @@ void Autoplay::Attach() {
     machine->On<Tessel::Core::LoseState>([finish] { finish(false); });
 
     if (CarTransmission* transmission = car->Transmission()) {
+        // The grade is computed from the revolutions the gear changed at; the slow-down follows at once.
+        Platform::Ref<PlayerCar> gearCar(car);
+        transmission->OnGearChanged.Subscribe(
+            [this, gearCar](int) {
+                if (PlayerCar* c = gearCar.Get(); c && c->Engine()) pendingRpm_ = c->Engine()->CurrentRevolutions();
+            },
+            this);
         transmission->OnPerfectSwitch.Subscribe([this] { pendingGrade_ = "perfect"; }, this);
         transmission->OnGoodSwitch.Subscribe([this] { pendingGrade_ = "good"; }, this);
         transmission->OnBadSwitch.Subscribe([this] { pendingGrade_ = "bad"; }, this);
@@ -132,7 +140,7 @@ void Autoplay::Attach() {
                 ShiftRecord rec;
                 rec.time = static_cast<float>(Platform::Engine::Current()->GetTime().time) - startTime_;
                 rec.gear = gear;
-                rec.rpm = c->Engine() ? c->Engine()->CurrentRevolutions() : 0.0f;
+                rec.rpm = pendingRpm_;
                 rec.grade = pendingGrade_;
                 current_->shifts.push_back(rec);
             },
@@ -188,9 +196,11 @@ void Autoplay::OnInput() {
         ReleaseHeld();
         if (++framesSinceResult_ == kReportDelayFrames) {
             if (auto* db = Platform::FindObjectOfType<Tessel::Databases::GameProgressionDatabase>()) {
-                current_->money = db->Money.Value();
+                current_->money = db->ExactMoney();
                 current_->passedLevels = db->PassedLevels.Value();
             }
+            if (auto* enemy = Platform::FindObjectOfType<Kavo::Source::Cars::EnemyCar>())
+                if (Kavo::Source::Cars::CarConfig* config = enemy->Config()) current_->opponent = config->carName;
             reports_.push_back(*current_);
             if (onReport) onReport(reports_.back());
             if (quitAfterRace) engine->RequestQuit();

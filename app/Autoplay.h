@@ -41,8 +41,9 @@ struct RaceReport {
     float raceTime = 0;  // seconds from the start tap to the decided finish
     std::vector<ShiftRecord> shifts;
     int turbos = 0;
-    float money = 0;
+    double money = 0;  // exact: a float would round it past 2^24
     int passedLevels = 0;
+    std::string opponent;  // the carName the opponent drove
 };
 
 // The report as one line of JSON (no newline).
@@ -94,6 +95,7 @@ private:
     float threshold_ = 0;
     int thresholdGear_ = 0;
     const char* pendingGrade_ = "";
+    float pendingRpm_ = 0;  // revolutions when the gear changed, before the shift's slow-down
     std::optional<RaceReport> current_;
     int framesSinceResult_ = -1;
 

@@ -31,6 +31,7 @@ class GameProgressionDatabase;
 }
 namespace Tessel::Gameplay {
 class Level;
+class GameplaySettings;
 }
 // Defined by the gameplay kit: kit/health/Units.cpp (callers link dr_kit_health) and
 // kit/behaviours/RoutineResolver.cpp (callers link dr_kit_behaviours).
@@ -101,6 +102,9 @@ public:
     SettingsFacade() = delete;
     // The CoreSettings record; nullptr while data/resources/CoreSettings.json is missing.
     static Tessel::Utils::CoreSettings* _coreData();
+    // The GameplaySettings record (defined with the car model, cars/GameplaySettings.cpp); nullptr while
+    // its file is missing.
+    static Tessel::Gameplay::GameplaySettings* _gameData();
     // Any settings record through SingletonData<T>.
     template <class T>
     static T* Data() {

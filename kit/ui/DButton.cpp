@@ -6,12 +6,14 @@ namespace Tessel::UI {
 
 void DButton::SetIsInteractive(bool value) {
     if (value != _isInteractive) {
-        // Kept between calls: the turbo button switches as its charge changes, frame after frame.
+        // Hidden graphics too: a button switched off while its panel is hidden must look off once shown.
+        // The look goes through the tint, so a designed alpha and colour fades are kept. The list is kept
+        // between calls: the turbo button switches as its charge changes, frame after frame.
         static std::vector<Platform::Graphic*> graphics;
         graphics.clear();
-        GetComponentsInChildren(graphics);
+        GetComponentsInChildren(graphics, true);
         const float alpha = value ? 1.0f : _disabledAlpha;
-        for (Platform::Graphic* graphic : graphics) graphic->color.a = alpha;
+        for (Platform::Graphic* graphic : graphics) graphic->tint.a = alpha;
     }
     _isInteractive = value;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>  // Required for: failure messages
+
 #include "platform/engine/Errors.h"
 
 namespace Platform {
@@ -95,7 +97,10 @@ void Engine::PhaseInput() {
 }
 
 void Engine::PhaseStart() {
-    std::vector<Ref<Component>> starting;
+    // The two lists trade places, so both keep their capacity: components switched on and off again
+    // every frame (pooled objects) are listed anew each time without allocating.
+    std::vector<Ref<Component>>& starting = startingNow_;
+    starting.clear();
     starting.swap(pendingStart_);
     for (auto& ref : starting) {
         Component* c = ref.Get();
@@ -103,6 +108,7 @@ void Engine::PhaseStart() {
         c->started_ = true;
         SafeCall(c, "Start", [c] { c->Start(); });
     }
+    starting.clear();
 }
 
 void Engine::PhaseFixed() {
@@ -142,6 +148,8 @@ void Engine::PhaseEndOfFrame() {
             if (Object* o = ref.Get()) DestroyImmediate(o);
     }
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnEndOfFrame();
+    // A requested scene that fails to build leaves the old one running; the failure is reported so
+    // the host does not leave the player waiting on a screen that will never change.
     if (pendingLoad_ >= 0) {
         int index = pendingLoad_;
         pendingLoad_ = -1;
@@ -331,8 +339,15 @@ void Engine::Propagate(SceneObject* o, bool parentActive) {
         }
     }
     // Callbacks above may have changed this object's state again; children follow what it is now.
-    std::vector<Transform*> children = o->transform_.Children();
-    for (Transform* ch : children) Propagate(ch->GetSceneObject(), o->activeInHierarchy_);
+    // They are walked from a copy, since callbacks may re-parent them; the copies share one stack
+    // across the recursion, so switching a hierarchy on or off allocates nothing once it has grown.
+    const std::vector<Transform*>& children = o->transform_.Children();
+    if (children.empty()) return;
+    const std::size_t start = propagateStack_.size();
+    propagateStack_.insert(propagateStack_.end(), children.begin(), children.end());
+    const std::size_t end = propagateStack_.size();
+    for (std::size_t i = start; i < end; ++i) Propagate(propagateStack_[i]->GetSceneObject(), o->activeInHierarchy_);
+    propagateStack_.resize(start);
 }
 
 void Engine::ActivateComponents(SceneObject* o) {
@@ -506,7 +521,9 @@ bool Engine::HasScene(std::string_view name) const {
 
 void Engine::LoadScene(int buildIndex) {
     if (!source_ || buildIndex < 0 || buildIndex >= source_->SceneCount()) {
-        Log::Error("Scene with build index {0} couldn't be loaded: it is not in the build list", buildIndex);
+        std::string message = fmt::format("Scene with build index {0} couldn't be loaded: it is not in the build list", buildIndex);
+        Log::Error("{0}", message);
+        ReportDataFailure(std::move(message), [this] { return ReloadActiveScene(); });
         return;
     }
     pendingLoad_ = buildIndex;
@@ -520,7 +537,10 @@ void Engine::LoadScene(std::string_view name) {
         return;
     }
     if (!source_ || !source_->HasUnlistedScene(name)) {
-        Log::Error("Scene '{0}' couldn't be loaded: it is not in the build list", name);
+        std::string message = fmt::format("Scene '{0}' couldn't be loaded: it is not in the build list", name);
+        Log::Error("{0}", message);
+        std::string wanted(name);
+        ReportDataFailure(std::move(message), [this, wanted] { return HasScene(wanted) ? LoadSceneNow(wanted) : ReloadActiveScene(); });
         return;
     }
     pendingLoad_ = -1;
@@ -566,7 +586,11 @@ bool Engine::ReplaceScene(std::string name, std::string path, int buildIndex, co
         AbortConstruction();
         UnloadScene(active_);
         active_ = std::move(old);
-        Log::Error("Scene '{0}' failed to load: {1}", name, e.what());
+        std::string message = fmt::format("Scene '{0}' failed to load: {1}", name, e.what());
+        Log::Error("{0}", message);
+        ReportDataFailure(std::move(message), [this, buildIndex, name] {
+            return buildIndex >= 0 ? LoadSceneNow(buildIndex) : LoadSceneNow(name);
+        });
         return false;
     }
     // The old scene goes first: OnDisable/OnDestroy for all of it before any Awake of the new one.
@@ -592,7 +616,10 @@ void Engine::UnloadScene(std::unique_ptr<Scene>& scene) {
     if (!scene) return;
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnSceneUnloading(*scene);
     std::vector<Ref<SceneObject>> roots;
+    roots.reserve(scene->RootTransforms().size());
     for (Transform* t : scene->RootTransforms()) roots.push_back(t->GetSceneObject());
+    // Destroyed roots stay in the list (lookups skip destroyed objects) until it is dropped below.
+    scene->unloading_ = true;
     for (auto& r : roots)
         if (SceneObject* o = r.Get()) DestroyObjectNow(o);
     // Anything left (objects created by OnDestroy callbacks) goes without callbacks.
@@ -608,6 +635,32 @@ void Engine::UnloadScene(std::unique_ptr<Scene>& scene) {
     scene->objects_.clear();
     scene.reset();
     FreeGraveyard();
+}
+
+void Engine::ReportDataFailure(std::string message, std::function<bool()> retry) {
+    if (!dataFailure_.empty()) return;  // the first one is what went wrong; later ones follow from it
+    dataFailure_ = std::move(message);
+    dataRetry_ = retry ? std::move(retry) : std::function<bool()>([this] { return ReloadActiveScene(); });
+}
+
+void Engine::ReportDataFailureToCurrent(std::string message) {
+    if (g_current) g_current->ReportDataFailure(std::move(message));
+}
+
+bool Engine::RetryAfterDataFailure() {
+    std::function<bool()> retry;
+    retry.swap(dataRetry_);
+    dataFailure_.clear();
+    if (!retry) return true;
+    const bool ok = retry();
+    return ok && dataFailure_.empty();
+}
+
+bool Engine::ReloadActiveScene() {
+    if (!active_) return false;
+    if (active_->BuildIndex() >= 0) return LoadSceneNow(active_->BuildIndex());
+    if (source_ && source_->HasUnlistedScene(active_->Name())) return LoadSceneNow(std::string(active_->Name()));
+    return true;  // a scene made in code: nothing to read again
 }
 
 void Engine::Quit() {

@@ -20,6 +20,16 @@ std::vector<Panel>& Panels() {
     return panels;
 }
 
+struct WatchLine {
+    std::string label;
+    std::string text;
+};
+
+std::vector<WatchLine>& WatchList() {
+    static std::vector<WatchLine> lines;
+    return lines;
+}
+
 constexpr std::size_t kFrameSamples = 240;
 
 void DrawObject(SceneObject* o) {
@@ -61,6 +71,25 @@ void DevOverlay::RemovePanel(int id) {
     std::erase_if(Panels(), [id](const Panel& p) { return p.id == id; });
 }
 
+void DevOverlay::Watch(std::string_view label, std::string_view text) {
+    for (WatchLine& line : WatchList())
+        if (line.label == label) {
+            line.text.assign(text);
+            return;
+        }
+    WatchList().push_back({std::string(label), std::string(text)});
+}
+
+void DevOverlay::Unwatch(std::string_view label) {
+    std::erase_if(WatchList(), [label](const WatchLine& line) { return line.label == label; });
+}
+
+std::string DevOverlay::WatchedText(std::string_view label) {
+    for (const WatchLine& line : WatchList())
+        if (line.label == label) return line.text;
+    return {};
+}
+
 void DevOverlay::RecordFrameTime(float milliseconds) {
     frameTimes_[frameHead_] = milliseconds;
     frameHead_ = (frameHead_ + 1) % frameTimes_.size();
@@ -89,8 +118,46 @@ std::vector<std::string> DevOverlay::RecentLogLines() const {
     return out;
 }
 
+void DevOverlay::ShowFailure(std::string message) {
+    failure_ = std::move(message);
+    choice_ = FailureChoice::None;
+}
+
+void DevOverlay::DrawFailure() {
+    const ImGuiIO& io = ImGui::GetIO();
+    const ImVec2 screen = io.DisplaySize;
+    // Dim the frozen game, then a panel across the middle, sized for a phone held upright.
+    ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0, 0), screen, IM_COL32(0, 0, 0, 170));
+    const float width = screen.x * 0.9f;
+    ImGui::SetNextWindowPos(ImVec2(screen.x * 0.5f, screen.y * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSize(ImVec2(width, 0), ImGuiCond_Always);
+    ImGui::SetNextWindowFocus();
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize;
+    if (ImGui::Begin("The game cannot go on", nullptr, flags)) {
+        const float scale = std::max(1.0f, screen.x / 400.0f);
+        ImGui::SetWindowFontScale(scale);
+        ImGui::TextWrapped("A game data file could not be loaded:");
+        ImGui::Spacing();
+        ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.75f, 0.45f, 1));
+        ImGui::TextWrapped("%s", failure_.c_str());
+        ImGui::PopStyleColor();
+        ImGui::Spacing();
+        ImGui::TextWrapped("Your saved progress is untouched.");
+        ImGui::Spacing();
+        const float button = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) * 0.5f;
+        const float height = ImGui::GetFontSize() * 2.0f;
+        if (ImGui::Button("Retry", ImVec2(button, height))) choice_ = FailureChoice::Retry;
+        ImGui::SameLine();
+        if (ImGui::Button("Quit", ImVec2(button, height))) choice_ = FailureChoice::Quit;
+    }
+    ImGui::End();
+}
+
 void DevOverlay::Draw() {
-    if (!visible_ || !ImGui::GetCurrentContext()) return;
+    if (!ImGui::GetCurrentContext()) return;
+    if (!failure_.empty()) DrawFailure();
+    if (!visible_) return;
     DrainLog();
     Engine& engine = *Engine::Current();
 
@@ -140,6 +207,14 @@ void DevOverlay::Draw() {
             ImGui::Text("%7.2f s  %.2f s x %.2f  %s", it->time, it->duration, it->amplitude, it->source.c_str());
     }
     ImGui::End();
+
+    if (!WatchList().empty()) {
+        ImGui::SetNextWindowPos(ImVec2(540, 8), ImGuiCond_FirstUseEver);
+        ImGui::SetNextWindowSize(ImVec2(240, 130), ImGuiCond_FirstUseEver);
+        if (ImGui::Begin("Watch"))
+            for (const WatchLine& line : WatchList()) ImGui::Text("%s: %s", line.label.c_str(), line.text.c_str());
+        ImGui::End();
+    }
 
     // Copy: a panel may add or remove panels while it draws.
     std::vector<Panel> panels = Panels();

@@ -18,6 +18,14 @@ void RegisterRenderTypes(TypeRegistry& reg) {
         .Field("color", &MeshRenderer::color)
         .Field("receiveLighting", &MeshRenderer::receiveLighting);
     reg.Component<Light>("Light").Field("color", &Light::color).Field("intensity", &Light::intensity).Range(0, 100);
+    reg.Component<Environment>("Environment")
+        .Field("skyColor", &Environment::skyColor)
+        .Field("horizonColor", &Environment::horizonColor)
+        .Field("ambientColor", &Environment::ambientColor)
+        .Field("sunGlow", &Environment::sunGlow).Range(0, 1)
+        .Field("fog", &Environment::fog)
+        .Field("fogStartDistance", &Environment::fogStartDistance).Range(0, 100000)
+        .Field("fogEndDistance", &Environment::fogEndDistance).Range(0, 100000);
 
     reg.Enum<ParticleShape>("ParticleShape").Value("Cone", ParticleShape::Cone).Value("Sphere", ParticleShape::Sphere);
     reg.Enum<SimulationSpace>("SimulationSpace").Value("Local", SimulationSpace::Local).Value("World", SimulationSpace::World);

@@ -24,11 +24,12 @@ TEST(Autoplay, AReportIsOneLineOfJsonWithEveryField) {
     r.turbos = 1;
     r.money = 120;
     r.passedLevels = 2;
+    r.opponent = "Hornet";
     EXPECT_EQ(App::ReportToJson(r),
               "{\"scene\": \"Level_2\", \"level\": 2, \"result\": \"win\", \"raceTime\": 10.500, \"shifts\": "
               "[{\"time\": 2.500, \"gear\": 2, \"rpm\": 6900.250, \"grade\": \"perfect\"}, {\"time\": 4.000, "
               "\"gear\": 3, \"rpm\": 5500.000, \"grade\": \"good\"}], \"turbos\": 1, \"money\": 120.000, "
-              "\"passedLevels\": 2}");
+              "\"passedLevels\": 2, \"opponent\": \"Hornet\"}");
 }
 
 TEST(Autoplay, ALostRaceWithoutShiftsReportsAnEmptyList) {
