@@ -102,6 +102,8 @@ void BM_HeadlessRaceOfLevel1(benchmark::State& state) {
     state.counters["wall_per_game_s"] = wall / gameTime;
     state.counters["game_s_per_race"] = gameTime / static_cast<double>(state.iterations());
     state.counters["wins"] = static_cast<double>(wins) / static_cast<double>(state.iterations());
+    // The most the game held on its heap at once, in any of the races (the data caches included).
+    state.counters["game_heap_peak_mb"] = static_cast<double>(Bench::PeakBytes()) / 1048576.0;
     state.counters["idle_frames"] = static_cast<double>(idleFrames);
     state.counters["allocs_per_idle_frame"] = static_cast<double>(idleAllocations) / static_cast<double>(std::max(1L, idleFrames));
     state.counters["race_frames"] = static_cast<double>(raceFrames);
@@ -109,14 +111,8 @@ void BM_HeadlessRaceOfLevel1(benchmark::State& state) {
     state.counters["event_frames"] = static_cast<double>(eventFrames);
     state.counters["allocs_per_event_frame"] =
         static_cast<double>(eventAllocations) / static_cast<double>(std::max(1L, eventFrames));
-    // A failed benchmark shows no counters, so its message carries the figures.
     if (idleAllocations != 0 || raceAllocations != 0)
-        state.SkipWithError(("steady frames allocated: " + std::to_string(idleAllocations) + " in " +
-                             std::to_string(idleFrames) + " idle frames, " + std::to_string(raceAllocations) + " in " +
-                             std::to_string(raceFrames) + " steady race frames (" + std::to_string(eventAllocations) +
-                             " in " + std::to_string(eventFrames) + " event frames); x_real_time " +
-                             std::to_string(gameTime / wall) + ", frames_per_s " + std::to_string(frames / wall))
-                                .c_str());
+        state.SkipWithError(("steady frames allocated: " + Bench::CountersText(state)).c_str());
 }
 BENCHMARK(BM_HeadlessRaceOfLevel1)->Unit(benchmark::kMillisecond)->Iterations(10);
 

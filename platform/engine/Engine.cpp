@@ -407,9 +407,10 @@ void Engine::SetComponentEnabled(Component* c, bool enabled) {
 void Engine::Destroy(Object* object, float delaySeconds) {
     if (!IsAlive(object)) return;
     if (delaySeconds > 0.0f) {
+        // Only the handle is captured, small enough for the call to hold it inline: no allocation.
         Ref<Object> ref(object);
-        scheduler_.DelayedCall(delaySeconds, [this, ref] {
-            if (Object* o = ref.Get()) Destroy(o);
+        scheduler_.DelayedCall(delaySeconds, [ref] {
+            if (Object* o = ref.Get()) Engine::Current()->Destroy(o);
         });
         return;
     }

@@ -136,7 +136,7 @@ void RenderSystem::Cull(Camera* cam, float aspect) {
             continue;
         }
         if (r->color.a < 1.0f) blended_.push_back({Vec::Distance(camPos, b.Center()), r});
-        else opaque_[static_cast<std::size_t>(r->mesh)].push_back(r);
+        else opaque_[static_cast<std::size_t>(r->mesh)].push_back({DistanceToBounds(camPos, b), static_cast<std::uint32_t>(i), r});
     }
 }
 
@@ -746,26 +746,6 @@ void RenderSystem::DrawFrame() {
                 break;
             }
 
-        if (sky) {
-            // Behind everything: drawn at the far plane without writing depth.
-            Matrix4x4 inv = glm::inverse(vp);
-            Vector3 sunDir = -lightDir;
-            glDisable(GL_DEPTH_TEST);
-            glDepthMask(GL_FALSE);
-            glUseProgram(g.skyProgram);
-            glUniformMatrix4fv(g.skyInvViewProj, 1, GL_FALSE, &inv[0][0]);
-            glUniform3f(g.skyCameraPos, camPos.x, camPos.y, camPos.z);
-            glUniform3f(g.skySky, settings.skyColor.r, settings.skyColor.g, settings.skyColor.b);
-            glUniform3f(g.skyHorizon, settings.horizonColor.r, settings.horizonColor.g, settings.horizonColor.b);
-            glUniform3f(g.skySunDir, sunDir.x, sunDir.y, sunDir.z);
-            glUniform3f(g.skySunColor, lightColor.r, lightColor.g, lightColor.b);
-            glUniform1f(g.skySunGlow, settings.sunGlow);
-            glBindVertexArray(g.skyVao);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            ++stats_.drawCalls;
-            ++stats_.triangles;
-            glDepthMask(GL_TRUE);
-        }
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_CULL_FACE);
@@ -787,8 +767,13 @@ void RenderSystem::DrawFrame() {
         std::size_t groupStart[6] = {};
         for (std::size_t mesh = 0; mesh < 5; ++mesh) {
             groupStart[mesh] = instances.size();
-            for (MeshRenderer* r : opaque_[mesh])
-                if (r->IsActiveAndEnabled()) AppendInstance(instances, *r);
+            // Nearest first, so the depth test spares the pixels of what lies behind (ties keep hierarchy order).
+            auto& group = opaque_[mesh];
+            std::sort(group.begin(), group.end(), [](const OpaqueEntry& a, const OpaqueEntry& b) {
+                return a.distance != b.distance ? a.distance < b.distance : a.order < b.order;
+            });
+            for (const OpaqueEntry& e : group)
+                if (e.renderer->IsActiveAndEnabled()) AppendInstance(instances, *e.renderer);
         }
         groupStart[5] = instances.size();
         std::erase_if(blended_, [](const auto& e) { return !e.second->IsActiveAndEnabled(); });
@@ -810,6 +795,25 @@ void RenderSystem::DrawFrame() {
             stats_.meshesDrawn += count;
             ++stats_.drawCalls;
             stats_.triangles += static_cast<long>(m.count / 3) * count;
+        }
+        if (sky) {
+            // After the opaque meshes, at the far plane, tested against their depth and not writing it: only
+            // the pixels nothing covers are shaded (the sky's colour is the costliest to work out per pixel).
+            Matrix4x4 inv = glm::inverse(vp);
+            Vector3 sunDir = -lightDir;
+            glDepthMask(GL_FALSE);
+            glUseProgram(g.skyProgram);
+            glUniformMatrix4fv(g.skyInvViewProj, 1, GL_FALSE, &inv[0][0]);
+            glUniform3f(g.skyCameraPos, camPos.x, camPos.y, camPos.z);
+            glUniform3f(g.skySky, settings.skyColor.r, settings.skyColor.g, settings.skyColor.b);
+            glUniform3f(g.skyHorizon, settings.horizonColor.r, settings.horizonColor.g, settings.horizonColor.b);
+            glUniform3f(g.skySunDir, sunDir.x, sunDir.y, sunDir.z);
+            glUniform3f(g.skySunColor, lightColor.r, lightColor.g, lightColor.b);
+            glUniform1f(g.skySunGlow, settings.sunGlow);
+            glBindVertexArray(g.skyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++stats_.drawCalls;
+            ++stats_.triangles;
         }
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -174,7 +174,12 @@ private:
     const Camera* culledCamera_ = nullptr;
     float culledAspect_ = 0;
     int culledCount_ = 0;
-    std::vector<MeshRenderer*> opaque_[5];                  // per mesh, hierarchy order
+    struct OpaqueEntry {
+        float distance;      // from the camera to the bounds
+        std::uint32_t order; // place in hierarchy order, for ties
+        MeshRenderer* renderer;
+    };
+    std::vector<OpaqueEntry> opaque_[5];                     // per mesh
     std::vector<std::pair<float, MeshRenderer*>> blended_;  // distance to the camera
     std::vector<MeshRenderer*> nowVisible_;
     std::vector<Ref<MeshRenderer>> wasVisible_;

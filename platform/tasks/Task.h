@@ -159,7 +159,10 @@ private:
 class Scheduler {
 public:
     // Room for the usual waits at once, so starting a task mid-race does not grow the list.
-    Scheduler() { waiters_.reserve(64); }
+    Scheduler() {
+        waiters_.reserve(64);
+        calls_.reserve(64);
+    }
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
