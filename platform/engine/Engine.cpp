@@ -439,6 +439,7 @@ void Engine::DestroyComponentNow(Component* c) {
     scheduler_.CancelDelayedCallsOf(c);
     c->MarkDestroyed();
     SceneObject* o = c->sceneObject_;
+    ++o->componentsVersion_;
     auto& list = o->components_;
     for (auto it = list.begin(); it != list.end(); ++it)
         if (it->get() == c) {

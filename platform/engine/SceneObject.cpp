@@ -44,6 +44,7 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> component, st
     c->sceneObject_ = this;
     c->callbacks_ = callbacks;
     components_.push_back(std::move(component));
+    ++componentsVersion_;
     Engine::Current()->OnComponentAttached(c);
     return c;
 }

@@ -75,8 +75,23 @@ Transform* VirtualCamera::Follow() const { return TransformOf(follow_); }
 Transform* VirtualCamera::LookAt() const { return TransformOf(lookAt_); }
 void VirtualCamera::SetFollow(Transform* target) { follow_.Reset(target ? target->GetSceneObject() : nullptr); }
 void VirtualCamera::SetLookAt(Transform* target) { lookAt_.Reset(target ? target->GetSceneObject() : nullptr); }
-FramingBody* VirtualCamera::GetFramingBody() const { return GetComponent<FramingBody>(); }
-CameraNoise* VirtualCamera::GetNoise() const { return GetComponent<CameraNoise>(); }
+// The stages are siblings: looked up again only after the object's components changed.
+void VirtualCamera::RefreshStages() const {
+    const std::uint32_t version = GetSceneObject()->ComponentsVersion();
+    if (stagesVersion_ == version && stagesKnown_) return;
+    framing_ = GetComponent<FramingBody>();
+    noise_ = GetComponent<CameraNoise>();
+    stagesVersion_ = version;
+    stagesKnown_ = true;
+}
+FramingBody* VirtualCamera::GetFramingBody() const {
+    RefreshStages();
+    return framing_;
+}
+CameraNoise* VirtualCamera::GetNoise() const {
+    RefreshStages();
+    return noise_;
+}
 
 void VirtualCamera::OnEnable() {
     hasPrevious_ = false;
@@ -235,7 +250,13 @@ void CameraBrain::UpdateBrain(float seconds) {
 
 void CameraBrain::Apply() {
     GetTransform()->SetPositionAndRotation(output_.position, output_.rotation);
-    if (Camera* camera = GetComponent<Camera>()) camera->fieldOfView = output_.fieldOfView;
+    const std::uint32_t version = GetSceneObject()->ComponentsVersion();
+    if (!cameraKnown_ || cameraVersion_ != version) {
+        camera_ = GetComponent<Camera>();
+        cameraVersion_ = version;
+        cameraKnown_ = true;
+    }
+    if (camera_) camera_->fieldOfView = output_.fieldOfView;
 }
 
 // ---- VirtualCameraSystem ---------------------------------------------------------------------
