@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::size_t kGranule = alignof(std::max_align_t);  // 16 on the platforms we build for
 constexpr std::size_t kClasses = kMaxPooledSize / kGranule;
-constexpr std::size_t kChunkBytes = 16 * 1024;
+constexpr std::size_t kChunkBytes = 4 * 1024;
 
 struct FreeBlock {
     FreeBlock* next;

@@ -1,7 +1,7 @@
 #pragma once
 // Recycled memory for the small objects a running game makes and drops every few frames (tweens and
 // their value plugins, coroutine frames of tasks, game states), so a steady frame does not call the
-// heap. Blocks come in size classes of 16 bytes up to kMaxPooledSize and are carved from chunks taken
+// heap. Blocks come in size classes of 16 bytes up to kMaxPooledSize and are carved from 4 KB chunks taken
 // from the heap when a class runs dry; a freed block goes back to its class's free list for the
 // next object of that size. Larger requests go to the heap as usual.
 //
