@@ -10,11 +10,14 @@
 #include "flow/LevelTypes.h"
 #include "hud/cameras/HudCameraTypes.h"
 #include "hud/display/HudDisplayTypes.h"
+#include "hud/feedback/HudFeedbackTypes.h"
 #include "kit/animations/AnimationTypes.h"
 #include "kit/behaviours/BehaviourTypes.h"
 #include "kit/health/HealthTypes.h"
 #include "kit/input/InputTypes.h"
 #include "kit/pools/PoolTypes.h"
+#include "kit/showcase/ShowcaseTypes.h"
+#include "kit/spawners/SpawnerTypes.h"
 #include "kit/ui/UiKitTypes.h"
 #include "kit/utilities/UtilitiesTypes.h"
 #include "kit/widgets/WidgetTypes.h"
@@ -32,6 +35,8 @@
 #include "platform/vcam/VirtualCamera.h"
 #include "progression/ProgressionTypes.h"
 #include "runtime/RuntimeTypes.h"
+#include "samples/ai/SampleAiTypes.h"
+#include "samples/gathering/GatheringTypes.h"
 
 namespace App {
 
@@ -63,12 +68,18 @@ void RegisterGameTypes() {
     Tessel::Gameplay::RegisterHealthTypes(reg);
     Tessel::Common::RegisterBehaviourTypes(reg);
     Tessel::UI::RegisterKitWidgetTypes(reg);
+    Tessel::Gameplay::RegisterSpawnerTypes(reg);
+    Tessel::Showcase::RegisterShowcaseTypes(reg);
     Tessel::UI::RegisterFinishScreenTypes(reg);
     Kavo::Source::Cars::RegisterCarTypes(reg);
     Kavo::Source::Cars::RegisterProgressionTypes(reg);
     Kavo::Source::Cars::RegisterRaceTypes(reg);
     Kavo::Source::Cars::RegisterHudCameraTypes(reg);
     Kavo::Source::Cars::RegisterHudDisplayTypes(reg);
+    Kavo::Source::Cars::RegisterHudFeedbackTypes(reg);
+    // Samples, which the game itself does not use.
+    Tessel::RegisterSampleAiTypes(reg);
+    RegisterGatheringTypes(reg);
 }
 
 void InstallGameSystems(Platform::Engine& engine) {
