@@ -2,7 +2,7 @@
 // level scene from data, the autoplayer shifting perfectly, frames stepped until the report. Counters:
 // simulated frames per second of wall time, the race's game time against its wall time, and heap
 // allocations per frame. Steady frames (an idle start-screen frame; a race frame after the start in
-// which no tap or key arrives and no object is made or destroyed) must allocate nothing: the
+// which no tap or key arrives and no object is made, destroyed or switched on) must allocate nothing: the
 // benchmark fails itself otherwise. Race frames with such an event (a shift creates its graded
 // message, a tap fires the turbo) are counted apart.
 #include <benchmark/benchmark.h>
@@ -38,7 +38,7 @@ void BM_HeadlessRaceOfLevel1(benchmark::State& state) {
     int wins = 0;
     long idleFrames = 0, idleAllocations = 0, raceFrames = 0, raceAllocations = 0;
     long eventFrames = 0, eventAllocations = 0;
-    // One race; `count` false for the warm-up race, which grows the pools and caches once per process.
+    // One race; `count` false for the warm-up races, which grow the pools and caches once per process.
     auto race = [&](bool count) {
         Platform::ScopedSaveDatabase save;
         Platform::Engine engine;
@@ -66,6 +66,7 @@ void BM_HeadlessRaceOfLevel1(benchmark::State& state) {
             const bool idle = startFrame < 0 && frame > kSettleFrames && frame < App::Autoplay::kTapDelayFrames;
             const bool racing = startFrame >= 0 && finishFrame < 0 && frame > startFrame + kRaceSettleFrames;
             const std::size_t objectsBefore = engine.ActiveScene()->ObjectCount();
+            const std::uint64_t enablesBefore = engine.EnableCount();
             const long before = Bench::Allocations();
             Bench::TraceAllocations(count && (idle || racing));
             engine.Step();
@@ -73,7 +74,8 @@ void BM_HeadlessRaceOfLevel1(benchmark::State& state) {
             const long made = Bench::Allocations() - before;
             const Platform::InputState& input = engine.GetInput();
             const bool event = input.GetMouseButtonDown(0) || input.GetMouseButtonUp(0) || input.AnyKeyDown() ||
-                               engine.ActiveScene()->ObjectCount() != objectsBefore;
+                               engine.ActiveScene()->ObjectCount() != objectsBefore ||
+                               engine.EnableCount() != enablesBefore;
             if (count && (idle || racing)) Bench::MarkTrace(event ? "event" : "steady");
             // The frame that decides the race is not a steady one: the finish pushes a state.
             if (idle) {
@@ -93,7 +95,8 @@ void BM_HeadlessRaceOfLevel1(benchmark::State& state) {
         if (!autoplay->Reports().empty() && autoplay->Reports().front().won) ++wins;
         engine.Quit();
     };
-    race(false);
+    // Warm-up races: process-wide records (the haptic pulses kept for the overlay) fill over a few.
+    for (int i = 0; i < 4; ++i) race(false);
     frames = 0, gameTime = 0, wall = 0, wins = 0;
     idleFrames = idleAllocations = raceFrames = raceAllocations = eventFrames = eventAllocations = 0;
     for (auto _ : state) race(true);

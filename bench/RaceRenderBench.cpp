@@ -2,8 +2,8 @@
 // executable sets it up, the perfect autoplayer racing, every frame drawn. Reports the median and the
 // 99th percentile of single frames (game step plus drawing, glFinish included), the draw calls and
 // triangles of the last frame, and the game's heap allocations per drawn frame (the GL driver's own
-// allocations are not C++ ones and are not counted): none in a steady frame (no tap, no object made
-// or destroyed), or the benchmark fails itself; frames with such an event are counted apart. Memory:
+// allocations are not C++ ones and are not counted): none in a steady frame (no tap, no object made,
+// destroyed or switched on), or the benchmark fails itself; frames with such an event are counted apart. Memory:
 // the peak of the game's own heap (C++ allocations), of the GL driver's (the C allocator's other
 // blocks), and the process's peak resident size.
 #include <benchmark/benchmark.h>
@@ -82,9 +82,16 @@ void BM_Level1MidRaceOffscreenFrame(benchmark::State& state) {
     render->SetTargetSize(kWidth, kHeight);
     render->SetDrawThisFrame(true);
     Platform::SceneManager::Install(engine);
+    // A whole race drawn first: the GL driver compiles its shader variants as it first meets each state
+    // (its compiler allocates through operator new too), and the game's pools and lists grow once.
+    HeapPeaks heap;
+    engine.LoadSceneNow(engine.BuildIndexOf("Level_1"));
+    for (int i = 0; i < 1200; ++i) {
+        engine.Step();
+        heap.Sample();
+    }
     engine.LoadSceneNow(engine.BuildIndexOf("Level_1"));
     // Into the race: the start tap, a few shifts, both cars on the road.
-    HeapPeaks heap;
     for (int i = 0; i < 300; ++i) {
         engine.Step();
         heap.Sample();
@@ -96,6 +103,7 @@ void BM_Level1MidRaceOffscreenFrame(benchmark::State& state) {
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         const std::size_t objectsBefore = engine.ActiveScene()->ObjectCount();
+        const std::uint64_t enablesBefore = engine.EnableCount();
         const long before = Bench::Allocations();
         Bench::TraceAllocations(true);
         render->SetDrawThisFrame(true);
@@ -104,7 +112,8 @@ void BM_Level1MidRaceOffscreenFrame(benchmark::State& state) {
         const long made = Bench::Allocations() - before;
         const Platform::InputState& input = engine.GetInput();
         const bool event = input.GetMouseButtonDown(0) || input.GetMouseButtonUp(0) || input.AnyKeyDown() ||
-                           engine.ActiveScene()->ObjectCount() != objectsBefore;
+                           engine.ActiveScene()->ObjectCount() != objectsBefore ||
+                           engine.EnableCount() != enablesBefore;
         Bench::MarkTrace(event ? "event" : "steady");
         heap.Sample();
         if (event) {

@@ -411,6 +411,7 @@ void Engine::DeactivateComponents(SceneObject* o) {
 void Engine::EnableNow(Component* c) {
     if (c->live_) return;
     c->live_ = true;
+    ++enableCount_;
     if (!c->started_) pendingStart_.push_back(c);
     Enlist(c);
     SafeCall(c, "OnEnable", [c] { c->OnEnable(); });

@@ -168,6 +168,8 @@ public:
         current_ = saved;
     }
     Component* CurrentComponent() const { return current_; }
+    // Components switched on (OnEnable) so far: lets tools tell frames that activated something.
+    std::uint64_t EnableCount() const { return enableCount_; }
 
     // For a system's own pass over many components (the update dispatcher), instead of a SafeCall
     // per component: the guard saves the current component once and restores it at the end of the
@@ -293,6 +295,7 @@ private:
     };
     std::vector<SystemEntry> systems_;
     Component* current_ = nullptr;
+    std::uint64_t enableCount_ = 0;
     Engine* previous_ = nullptr;
     bool quitRequested_ = false;
     bool quit_ = false;

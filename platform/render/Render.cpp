@@ -841,6 +841,9 @@ void RenderSystem::DrawFrame() {
             if ((cam->cullingMask & (1 << (ps->GetSceneObject()->layer & 31))) == 0) continue;
             auto& verts = g.particleVerts;
             verts.clear();
+            // Room (and indices) for the most this system may hold, so a growing effect does not allocate.
+            const std::size_t most = static_cast<std::size_t>(std::clamp(ps->maxParticles, 0, 4096));
+            if (verts.capacity() < most * 4) verts.reserve(most * 4);
             for (const Particle& p : ps->Particles()) {
                 Vector3 c = ps->WorldPositionOf(p);
                 float half = ps->SizeOf(p) * 0.5f;
@@ -855,13 +858,14 @@ void RenderSystem::DrawFrame() {
             }
             std::size_t count = verts.size() / 4;
             if (count > g.particleCapacity) {
+                const std::size_t quads = std::max(count, most);
                 std::vector<std::uint32_t> idx;
-                idx.reserve(count * 6);
-                for (std::uint32_t q = 0; q < count; ++q)
+                idx.reserve(quads * 6);
+                for (std::uint32_t q = 0; q < quads; ++q)
                     idx.insert(idx.end(), {q * 4, q * 4 + 1, q * 4 + 2, q * 4, q * 4 + 2, q * 4 + 3});
                 glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
                              GL_DYNAMIC_DRAW);
-                g.particleCapacity = count;
+                g.particleCapacity = quads;
             }
             glBindBuffer(GL_ARRAY_BUFFER, g.particleVbo);
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(ParticleVertex)), verts.data(),

@@ -390,7 +390,7 @@ struct TweenManager::Impl {
     int busy = 0;  // passes and handle calls in progress: memory of dead tweens is kept until 0
 
     // Room for the tweens a HUD runs at once, so making one mid-race does not grow the list.
-    Impl() { roots.reserve(64); }
+    Impl() { roots.reserve(256); }
 
     ~Impl() {
         for (auto& c : roots)
