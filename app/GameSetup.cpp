@@ -39,6 +39,8 @@
 #include "runtime/RuntimeTypes.h"
 #include "samples/ai/SampleAiTypes.h"
 #include "samples/gathering/GatheringTypes.h"
+#include "units/UnitTypes.h"
+#include "units/arena/Arena.h"
 
 namespace App {
 
@@ -81,6 +83,8 @@ void RegisterGameTypes() {
     Kavo::Source::Cars::RegisterHudRaceTypes(reg);
     Kavo::Source::Cars::RegisterHudSettingsTypes(reg);
     Kavo::Source::Cars::RegisterHudFeedbackTypes(reg);
+    Development::Global::Code::Units::RegisterUnitTypes(reg);
+    Development::Global::Code::Units::Arena::RegisterUnitsArenaTypes(reg);
     // Samples, which the game itself does not use.
     Tessel::RegisterSampleAiTypes(reg);
     RegisterGatheringTypes(reg);
