@@ -402,9 +402,19 @@ void ArcImage::Paint(UiPainter& painter, const UiMatrix& toScreen, const Rect& r
 }
 
 bool ArcImage::HitTest(Vector2 local, const Rect& rect) const {
-    for (const auto& piece : BuildShape(rect))
-        if (InsideConvex(piece, local)) return true;
-    return false;
+    // Analytic: inside the band's radii and between its angles; no polygon is built.
+    const float outer = std::min(rect.width, rect.height) * 0.5f;
+    if (outer <= 0 || thickness <= 0 || startAngle == endAngle) return false;
+    const float inner = std::max(0.0f, outer - thickness);
+    const Vector2 d = local - rect.Center();
+    const float r2 = d.x * d.x + d.y * d.y;
+    if (r2 > outer * outer || r2 < inner * inner) return false;
+    const float lo = std::min(startAngle, endAngle), hi = std::max(startAngle, endAngle);
+    if (hi - lo >= 360.0f) return true;
+    // The needle angle of the point (0 up, counter-clockwise), brought into [lo, lo + 360).
+    float a = std::atan2(-d.x, d.y) * Mathf::Rad2Deg;
+    a = lo + std::fmod(std::fmod(a - lo, 360.0f) + 360.0f, 360.0f);
+    return a <= hi;
 }
 
 Vector2 LinePlot::ToLocal(Vector2 value, const Rect& rect) const {

@@ -697,6 +697,7 @@ TEST_F(UiFixture, ALinePlotMapsItsRangesOntoTheRectClampsOutliersAndDrawsMarksOv
     EXPECT_EQ(painter.fills[3].points.size(), 4u);
     EXPECT_EQ(painter.fills[3].color.r, 0.0f);
     for (const auto& f : painter.fills) EXPECT_GT(SignedArea(f.points), 0);
+}
 
 TEST_F(UiFixture, RoundedAndFilledImagesHitExactlyWhereTheyShow) {
     // A 200 x 100 card centred on the canvas, corners of radius 40 at the top-left and 20 at the bottom-right.
