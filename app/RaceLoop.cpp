@@ -54,7 +54,7 @@ bool RaceLoop::Tap(const Platform::Component* element) {
 
 void RaceLoop::OnInput() {
     Platform::Engine* engine = Platform::Engine::Current();
-    if (!engine || !pending_) return;
+    if (!engine || !pending_ || !tapThrough) return;
     // A tap is a press on one frame and a release on the next, on the same spot.
     if (pointerDown_) {
         engine->GetInput().QueueMouseButton(0, false, pointerAt_);

@@ -33,6 +33,8 @@ public:
 
     // Called with each race once the scene it led to has loaded.
     std::function<void(const LoopRaceReport&)> onReport;
+    // False: taps nothing, only reports (another player finds its own way through the windows).
+    bool tapThrough = true;
 
     // The autoplayer's report of a finished race in the active scene; starts tapping through its window.
     void RaceFinished(const RaceReport& report);

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "app/Autoplay.h"
+#include "app/Chaos.h"
 #include "app/GameSetup.h"
 #include "app/Options.h"
 #include "app/RaceLoop.h"
@@ -66,7 +67,10 @@ int main(int argc, char** argv) {
     if (opt.overlay) engine.GetSystem<Platform::DevOverlay>()->SetVisible(true);
     if (opt.report == "json") engine.AddSystem<App::RunReports>();
     if (!opt.autoplay.empty()) {
-        auto* autoplay = engine.AddSystem<App::Autoplay>(*App::ParseAutoplayStyle(opt.autoplay), seed);
+        const App::AutoplayStyle style = *App::ParseAutoplayStyle(opt.autoplay);
+        // Chaos plays through nonsense input; the autoplayer only reports its races.
+        if (style == App::AutoplayStyle::Chaos) engine.AddSystem<App::ChaosPlayer>(seed);
+        auto* autoplay = engine.AddSystem<App::Autoplay>(style, seed);
         autoplay->quitAfterRace = opt.headless && opt.screenshot.empty();
         if (opt.report == "json")
             autoplay->onReport = [](const App::RaceReport& report) {
@@ -76,6 +80,7 @@ int main(int argc, char** argv) {
         if (opt.races > 0) {
             // The series taps through the finish windows and stops the engine after the last race.
             auto* loop = engine.AddSystem<App::RaceLoop>(opt.races);
+            loop->tapThrough = style != App::AutoplayStyle::Chaos;
             autoplay->quitAfterRace = false;
             autoplay->onReport = [loop](const App::RaceReport& report) { loop->RaceFinished(report); };
             if (opt.report == "json")
