@@ -116,10 +116,8 @@ int main(int argc, char** argv) {
                          Platform::Data::Directory().c_str());
             return 2;
         }
-        if (!bootScene() && unattended) {
-            std::fprintf(stderr, "dragrace: %s\n", engine.DataFailureMessage().c_str());
-            return 1;
-        }
+        // The engine has logged why, in one line.
+        if (!bootScene() && unattended) return 1;
     }
 
     int code = Platform::RunHost(engine, host);
