@@ -106,6 +106,10 @@ void Autoplay::OnSceneUnloading(Platform::Scene&) {
     if (current_ && framesSinceResult_ >= 0 && framesSinceResult_ < kReportDelayFrames) Report();
 }
 
+void Autoplay::OnBeforeQuit() {
+    if (current_ && framesSinceResult_ >= 0 && framesSinceResult_ < kReportDelayFrames) Report();
+}
+
 void Autoplay::Attach() {
     attached_ = true;
     Platform::Engine* engine = Platform::Engine::Current();

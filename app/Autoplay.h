@@ -64,6 +64,8 @@ public:
     void OnSceneLoaded(Platform::Scene& scene) override;
     // A race decided in a scene left before its report was due is reported now, so none goes missing.
     void OnSceneUnloading(Platform::Scene& scene) override;
+    // The same when the run ends first.
+    void OnBeforeQuit() override;
 
 private:
     void Attach();

@@ -82,10 +82,17 @@ void RaceLoop::OnInput() {
 
 void RaceLoop::OnSceneLoaded(Platform::Scene& scene) {
     pointerDown_ = false;
-    if (!pending_) return;
+    if (pending_) Write(scene.Name());
+}
+
+void RaceLoop::OnBeforeQuit() {
+    if (pending_) Write({});
+}
+
+void RaceLoop::Write(std::string next) {
     LoopRaceReport report = std::move(*pending_);
     pending_.reset();
-    report.next = scene.Name();
+    report.next = std::move(next);
     // The money as stored when the level was left, the reward included.
     auto* db = Platform::FindObjectOfType<Tessel::Databases::GameProgressionDatabase>();
     report.race.money = db ? db->ExactMoney()

@@ -42,8 +42,12 @@ public:
 
     void OnInput() override;
     void OnSceneLoaded(Platform::Scene& scene) override;
+    // A race whose next scene never came (the run ends first, or that scene cannot be loaded) still
+    // gets its line, with an empty "next".
+    void OnBeforeQuit() override;
 
 private:
+    void Write(std::string next);
     // Presses the centre of a shown element now; released on the next frame.
     bool Tap(const Platform::Component* element);
 

@@ -154,3 +154,37 @@ INSTANTIATE_TEST_SUITE_P(Table, BadInput, ::testing::ValuesIn(kCases),
                          [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
+
+namespace {
+
+TEST(BadInput, ANextLevelThatCannotBeLoadedEndsTheSeriesWithTheReasonAndTheRaceStillReported) {
+    const fs::path root = fs::temp_directory_path() / ("dr_bad_next_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    fs::copy(std::getenv("DR_DATA_DIR"), root / "data", fs::copy_options::recursive);
+    Write(root / "data/scenes/Level_2.json", R"({"objects": [{"name": 3}]})");  // exists, so the start check passes
+    const std::string command = std::string(DR_DRAGRACE) + " --headless --level 1 --autoplay perfect --races 2 --report json --seed 3" +
+                                " --data-dir " + (root / "data").string() + " --save-dir " + (root / "save").string() +
+                                " 2>" + (root / "err").string();
+    FILE* out = popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string lines;
+    char buffer[16384];
+    while (std::fgets(buffer, sizeof buffer, out)) lines += buffer;
+    const int status = pclose(out);
+    std::ifstream in(root / "err");
+    std::stringstream errors;
+    errors << in.rdbuf();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << errors.str();
+    EXPECT_NE(errors.str().find("error: the run stops at frame"), std::string::npos) << errors.str();
+    EXPECT_NE(errors.str().find("Scene 'Level_2' failed to load: scenes/Level_2.json: field 'name'"), std::string::npos)
+        << errors.str();
+    // The won race is reported, with no next scene: it could not be reached.
+    EXPECT_NE(lines.find("\"scene\": \"Level_1\""), std::string::npos) << lines;
+    EXPECT_NE(lines.find("\"result\": \"win\""), std::string::npos) << lines;
+    EXPECT_NE(lines.find("\"next\": \"\""), std::string::npos) << lines;
+    fs::remove_all(root);
+}
+
+}  // namespace
