@@ -20,12 +20,14 @@ struct Options {
     std::string scene;     // "", or any scene of the data directory to start in (samples included)
     std::string report;    // "", or "json": one line per finished race
     int races = 0;         // 0: one race (headless); N: N races in a row through the finish windows
+    bool ghost = true;     // --ghost off: never show the ghost of the best run
     bool fullscreen = false;
     bool overlay = false;  // start with the developer overlay shown
     int width = 540;       // window or off-screen size in pixels
     int height = 960;
     std::string screenshot;
     long atFrame = -1;
+    int safeTop = 0;  // pixels at the top a phone's notch would cover (the safe area starts below)
 };
 
 struct ParseResult {
