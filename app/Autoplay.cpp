@@ -14,6 +14,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/input/Input.h"
+#include "platform/save/SaveDatabase.h"  // Required for: whether the progress is being saved
 #include "platform/ui/UI.h"
 
 namespace App {
@@ -71,7 +72,8 @@ std::string ReportToJson(const RaceReport& r) {
              Number(sh.rpm) + ", \"grade\": " + Quoted(sh.grade) + "}";
     }
     s += "], \"turbos\": " + std::to_string(r.turbos) + ", \"money\": " + Number(r.money) +
-         ", \"passedLevels\": " + std::to_string(r.passedLevels) + ", \"opponent\": " + Quoted(r.opponent) + "}";
+         ", \"passedLevels\": " + std::to_string(r.passedLevels) + ", \"opponent\": " + Quoted(r.opponent) +
+         ", \"saved\": " + (r.saved ? "true" : "false") + "}";
     return s;
 }
 
@@ -99,6 +101,9 @@ void Autoplay::Report() {
     }
     if (auto* enemy = Platform::FindObjectOfType<Kavo::Source::Cars::EnemyCar>())
         if (Kavo::Source::Cars::CarConfig* config = enemy->Config()) current_->opponent = config->carName;
+    // A save that cannot be written keeps the run in memory: the line says the progress is not kept.
+    const Platform::SaveDatabase* save = Platform::CurrentSaveDatabase();
+    current_->saved = save && !save->InMemory();
     reports_.push_back(*current_);
     framesSinceResult_ = kReportDelayFrames + 1;  // reported: once
     if (onReport) onReport(reports_.back());

@@ -45,6 +45,7 @@ struct RaceReport {
     double money = 0;  // exact: a float would round it past 2^24
     int passedLevels = 0;
     std::string opponent;  // the carName the opponent drove
+    bool saved = true;     // the progress above is being saved (false: the save is in memory only)
 };
 
 // The report as one line of JSON (no newline).

@@ -33,7 +33,7 @@ TEST(Autoplay, AReportIsOneLineOfJsonWithEveryField) {
               "{\"scene\": \"Level_2\", \"level\": 2, \"result\": \"win\", \"raceTime\": 10.500, \"shifts\": "
               "[{\"time\": 2.500, \"gear\": 2, \"rpm\": 6900.250, \"grade\": \"perfect\"}, {\"time\": 4.000, "
               "\"gear\": 3, \"rpm\": 5500.000, \"grade\": \"good\"}], \"turbos\": 1, \"money\": 120.000, "
-              "\"passedLevels\": 2, \"opponent\": \"Hornet\"}");
+              "\"passedLevels\": 2, \"opponent\": \"Hornet\", \"saved\": true}");
 }
 
 TEST(Autoplay, ALostRaceWithoutShiftsReportsAnEmptyList) {

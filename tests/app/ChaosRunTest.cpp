@@ -102,6 +102,7 @@ TEST_P(ChaosRun, NonsenseInputNeverBreaksTheSaveOrTheRaceLines) {
         const double reward = race["reward"].get<double>();
         EXPECT_GE(race["money"].get<double>(), 0.0);
         EXPECT_GE(reward, 0.0);
+        EXPECT_TRUE(race["saved"].get<bool>());
         if (!won) {
             EXPECT_EQ(reward, 0.0);
         }
