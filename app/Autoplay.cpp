@@ -28,6 +28,7 @@ std::optional<AutoplayStyle> ParseAutoplayStyle(std::string_view name) {
     if (name == "good") return AutoplayStyle::Good;
     if (name == "bad") return AutoplayStyle::Bad;
     if (name == "random") return AutoplayStyle::Random;
+    if (name == "chaos") return AutoplayStyle::Chaos;
     return std::nullopt;
 }
 
@@ -88,6 +89,28 @@ void Autoplay::OnSceneLoaded(Platform::Scene&) {
     startTap_ = {};
     shiftButton_ = {};
     turboDisplay_ = {};
+}
+
+void Autoplay::Report() {
+    if (!current_) return;
+    if (auto* db = Platform::FindObjectOfType<Tessel::Databases::GameProgressionDatabase>()) {
+        current_->money = db->ExactMoney();
+        current_->passedLevels = db->PassedLevels.Value();
+    }
+    if (auto* enemy = Platform::FindObjectOfType<Kavo::Source::Cars::EnemyCar>())
+        if (Kavo::Source::Cars::CarConfig* config = enemy->Config()) current_->opponent = config->carName;
+    reports_.push_back(*current_);
+    framesSinceResult_ = kReportDelayFrames + 1;  // reported: once
+    if (onReport) onReport(reports_.back());
+    if (quitAfterRace) Platform::Engine::Current()->RequestQuit();
+}
+
+void Autoplay::OnSceneUnloading(Platform::Scene&) {
+    if (current_ && framesSinceResult_ >= 0 && framesSinceResult_ < kReportDelayFrames) Report();
+}
+
+void Autoplay::OnBeforeQuit() {
+    if (current_ && framesSinceResult_ >= 0 && framesSinceResult_ < kReportDelayFrames) Report();
 }
 
 void Autoplay::Attach() {
@@ -180,7 +203,8 @@ float Autoplay::NextThreshold() {
             std::uniform_real_distribution<float> d(kRandomRpmMin, kRandomRpmMax);
             return d(random_);
         }
-        case AutoplayStyle::None: break;
+        case AutoplayStyle::None:
+        case AutoplayStyle::Chaos: break;
     }
     return 1e9f;
 }
@@ -194,19 +218,10 @@ void Autoplay::OnInput() {
 
     if (framesSinceResult_ >= 0) {
         ReleaseHeld();
-        if (++framesSinceResult_ == kReportDelayFrames) {
-            if (auto* db = Platform::FindObjectOfType<Tessel::Databases::GameProgressionDatabase>()) {
-                current_->money = db->ExactMoney();
-                current_->passedLevels = db->PassedLevels.Value();
-            }
-            if (auto* enemy = Platform::FindObjectOfType<Kavo::Source::Cars::EnemyCar>())
-                if (Kavo::Source::Cars::CarConfig* config = enemy->Config()) current_->opponent = config->carName;
-            reports_.push_back(*current_);
-            if (onReport) onReport(reports_.back());
-            if (quitAfterRace) engine->RequestQuit();
-        }
+        if (++framesSinceResult_ == kReportDelayFrames) Report();
         return;
     }
+    if (style_ == AutoplayStyle::Chaos) return;
 
     if (!running_) {
         if (framesInScene_ >= kTapDelayFrames && tapStage_ < 2) QueueTap();

@@ -21,9 +21,10 @@ class UiCarTurboDisplay;
 
 namespace App {
 
-enum class AutoplayStyle { None, Perfect, Good, Bad, Random };
+// Chaos presses nothing itself: the ChaosPlayer's nonsense input plays, this only reports the races.
+enum class AutoplayStyle { None, Perfect, Good, Bad, Random, Chaos };
 
-// "perfect", "good", "bad", "none", "random"; nullopt for anything else.
+// "perfect", "good", "bad", "none", "random", "chaos"; nullopt for anything else.
 std::optional<AutoplayStyle> ParseAutoplayStyle(std::string_view name);
 
 // One shift of the player's car as the report lists it.
@@ -67,9 +68,14 @@ public:
 
     void OnInput() override;
     void OnSceneLoaded(Platform::Scene& scene) override;
+    // A race decided in a scene left before its report was due is reported now, so none goes missing.
+    void OnSceneUnloading(Platform::Scene& scene) override;
+    // The same when the run ends first.
+    void OnBeforeQuit() override;
 
 private:
     void Attach();
+    void Report();
     void QueueTap();
     float NextThreshold();
     // A press on the HUD's shift button (pointer down now, up next frame); the shift key without one.
