@@ -18,6 +18,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/input/Input.h"
+#include "platform/save/SaveDatabase.h"  // Required for: whether the progress is being saved
 #include "platform/ui/UI.h"
 
 namespace App {
@@ -32,6 +33,7 @@ std::optional<AutoplayStyle> ParseAutoplayStyle(std::string_view name) {
     if (name == "good") return AutoplayStyle::Good;
     if (name == "bad") return AutoplayStyle::Bad;
     if (name == "random") return AutoplayStyle::Random;
+    if (name == "chaos") return AutoplayStyle::Chaos;
     return std::nullopt;
 }
 
@@ -88,7 +90,8 @@ std::string ReportToJson(const RaceReport& r) {
              Number(sh.rpm) + ", \"grade\": " + Quoted(sh.grade) + "}";
     }
     s += "], \"turbos\": " + std::to_string(r.turbos) + ", \"money\": " + Number(r.money) +
-         ", \"passedLevels\": " + std::to_string(r.passedLevels) + ", \"opponent\": " + Quoted(r.opponent);
+         ", \"passedLevels\": " + std::to_string(r.passedLevels) + ", \"opponent\": " + Quoted(r.opponent) +
+         ", \"saved\": " + (r.saved ? "true" : "false");
     s += ", \"playerTime\": " + Number(r.playerTime) + ", \"opponentTime\": " + Number(r.opponentTime) +
          ", \"margin\": " + Number(r.margin) + ", \"topSpeed\": " + Number(r.topSpeed) + ", \"splits\": [";
     auto time = [](float t) { return t < 0 ? std::string("null") : Number(t); };
@@ -146,6 +149,34 @@ void Autoplay::OnSceneLoaded(Platform::Scene&) {
     startTap_ = {};
     shiftButton_ = {};
     turboDisplay_ = {};
+}
+
+void Autoplay::Report() {
+    if (!current_) return;
+    TakeRecord(*current_);
+    if (auto* db = Platform::FindObjectOfType<Tessel::Databases::GameProgressionDatabase>()) {
+        current_->money = db->ExactMoney();
+        current_->passedLevels = db->PassedLevels.Value();
+    }
+    if (auto* enemy = Platform::FindObjectOfType<Kavo::Source::Cars::EnemyCar>())
+        if (Kavo::Source::Cars::CarConfig* config = enemy->Config()) current_->opponent = config->carName;
+    // A save that cannot be written keeps the run in memory: the line says the progress is not kept.
+    const Platform::SaveDatabase* save = Platform::CurrentSaveDatabase();
+    current_->saved = save && !save->InMemory();
+    reports_.push_back(*current_);
+    framesSinceResult_ = kReportDelayFrames + 1;  // reported: once
+    if (onReport) onReport(reports_.back());
+    if (quitAfterRace) Platform::Engine::Current()->RequestQuit();
+}
+
+// A race decided but not reported yet (its delay, or the record's wait for the second car) is
+// reported before its scene goes.
+void Autoplay::OnSceneUnloading(Platform::Scene&) {
+    if (current_ && framesSinceResult_ >= 0 && framesSinceResult_ <= kReportDelayFrames) Report();
+}
+
+void Autoplay::OnBeforeQuit() {
+    if (current_ && framesSinceResult_ >= 0 && framesSinceResult_ <= kReportDelayFrames) Report();
 }
 
 void Autoplay::Attach() {
@@ -250,7 +281,8 @@ float Autoplay::NextThreshold() {
             }
             return std::uniform_real_distribution<float>(lo, hi)(random_);
         }
-        case AutoplayStyle::None: break;
+        case AutoplayStyle::None:
+        case AutoplayStyle::Chaos: break;
     }
     return 1e9f;
 }
@@ -266,20 +298,10 @@ void Autoplay::OnInput() {
         ReleaseHeld();
         if (framesSinceResult_ < kReportDelayFrames) ++framesSinceResult_;
         // The report waits for the second car's crossing (the recorder gives up on its own).
-        if (framesSinceResult_ == kReportDelayFrames && TakeRecord(*current_)) {
-            framesSinceResult_ = kReportDelayFrames + 1;
-            if (auto* db = Platform::FindObjectOfType<Tessel::Databases::GameProgressionDatabase>()) {
-                current_->money = db->ExactMoney();
-                current_->passedLevels = db->PassedLevels.Value();
-            }
-            if (auto* enemy = Platform::FindObjectOfType<Kavo::Source::Cars::EnemyCar>())
-                if (Kavo::Source::Cars::CarConfig* config = enemy->Config()) current_->opponent = config->carName;
-            reports_.push_back(*current_);
-            if (onReport) onReport(reports_.back());
-            if (quitAfterRace) engine->RequestQuit();
-        }
+        if (framesSinceResult_ == kReportDelayFrames && RecordComplete()) Report();
         return;
     }
+    if (style_ == AutoplayStyle::Chaos) return;
 
     if (!running_) {
         if (framesInScene_ >= kTapDelayFrames && tapStage_ < 2) QueueTap();
@@ -341,11 +363,15 @@ bool Autoplay::PressTurboWhenReady() {
     return true;
 }
 
-bool Autoplay::TakeRecord(RaceReport& report) const {
+bool Autoplay::RecordComplete() const {
     auto* recorder = dynamic_cast<Kavo::Source::Cars::RaceRecorder*>(recorder_.Get());
-    if (!recorder) return true;
+    return !recorder || recorder->Record().complete;
+}
+
+void Autoplay::TakeRecord(RaceReport& report) const {
+    auto* recorder = dynamic_cast<Kavo::Source::Cars::RaceRecorder*>(recorder_.Get());
+    if (!recorder) return;
     const Kavo::Source::Cars::RaceRecord& record = recorder->Record();
-    if (!record.complete) return false;
     const Kavo::Source::Cars::RaceVerdict v = Kavo::Source::Cars::Analyse(record);
     report.playerTime = v.playerTime;
     report.opponentTime = v.opponentTime;
@@ -355,7 +381,6 @@ bool Autoplay::TakeRecord(RaceReport& report) const {
     report.splits.clear();
     for (std::size_t q = 0; q < record.player.splits.size(); ++q)
         report.splits.push_back({static_cast<float>(q + 1) / 4.0f, record.player.splits[q], record.opponent.splits[q]});
-    return true;
 }
 
 bool Autoplay::ReleaseHeld() {

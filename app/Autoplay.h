@@ -22,9 +22,10 @@ class UiCarTurboDisplay;
 
 namespace App {
 
-enum class AutoplayStyle { None, Perfect, Good, Bad, Random, Skill };
+// Chaos presses nothing itself: the ChaosPlayer's nonsense input plays, this only reports the races.
+enum class AutoplayStyle { None, Perfect, Good, Bad, Random, Chaos, Skill };
 
-// "perfect", "good", "bad", "none", "random"; nullopt for anything else.
+// "perfect", "good", "bad", "none", "random", "chaos"; nullopt for anything else.
 std::optional<AutoplayStyle> ParseAutoplayStyle(std::string_view name);
 
 // A style with its skill: "skill:P" (P from 0 to 1, each shift perfect with probability P) or one of
@@ -61,6 +62,7 @@ struct RaceReport {
     double money = 0;  // exact: a float would round it past 2^24
     int passedLevels = 0;
     std::string opponent;  // the carName the opponent drove
+    bool saved = true;     // the progress above is being saved (false: the save is in memory only)
     // From the race recorder (absent in a scene without one: the times stay 0, the splits empty).
     float playerTime = 0;    // seconds from the start tap to the player's crossing of the line
     float opponentTime = 0;  // the same for the opponent (estimated if it never crossed)
@@ -101,9 +103,14 @@ public:
 
     void OnInput() override;
     void OnSceneLoaded(Platform::Scene& scene) override;
+    // A race decided in a scene left before its report was due is reported now, so none goes missing.
+    void OnSceneUnloading(Platform::Scene& scene) override;
+    // The same when the run ends first.
+    void OnBeforeQuit() override;
 
 private:
     void Attach();
+    void Report();
     void QueueTap();
     float NextThreshold();
     // A press on the HUD's shift button (pointer down now, up next frame); the shift key without one.
@@ -112,9 +119,11 @@ private:
     bool PressTurboWhenReady();
     // Lets go of a key or pointer pressed last frame; false when nothing was held.
     bool ReleaseHeld();
-    // The recorder's times, margin, top speed, splits and verdict into the report; false while the
-    // record waits for the second car.
-    bool TakeRecord(RaceReport& report) const;
+    // Whether the race recorder has both cars past the line (or gave up waiting); true without one.
+    bool RecordComplete() const;
+    // The recorder's times, margin, top speed, splits and verdict into the report (a car that has
+    // not crossed is estimated).
+    void TakeRecord(RaceReport& report) const;
 
     AutoplayStyle style_;
     float skill_ = 1;

@@ -50,12 +50,14 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     app.add_option("--at-frame", o.atFrame, "Frame of the screenshot (1 is the first; default 1)")
         ->check(WholeNumber(1, kMostFrames));
     app.add_option("--autoplay", o.autoplay,
-                   "Play by itself: perfect, good, bad, none or random shifting, or skill:P (each shift perfect "
-                   "with probability P from 0 to 1, otherwise early or late)")
+                   "Play by itself: perfect, good, bad, none or random shifting, skill:P (each shift perfect "
+                   "with probability P from 0 to 1, otherwise early or late), or chaos (random taps, drags and "
+                   "keys anywhere, seeded by --seed)")
         ->check(CLI::Validator(
             [](std::string& value) -> std::string {
-                return ParseAutoplay(value) ? std::string()
-                                            : "'" + value + "' is not perfect, good, bad, none, random or skill:P with P from 0 to 1";
+                return ParseAutoplay(value)
+                           ? std::string()
+                           : "'" + value + "' is not perfect, good, bad, none, random, chaos or skill:P with P from 0 to 1";
             },
             "STYLE"));
     app.add_option("--level", o.level, "Start in Level_N instead of the boot scene")->check(WholeNumber(1, 100'000));

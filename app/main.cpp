@@ -5,6 +5,7 @@
 #include <random>
 
 #include "app/Autoplay.h"
+#include "app/Chaos.h"
 #include "app/GameSetup.h"
 #include "app/Options.h"
 #include "app/RaceLoop.h"
@@ -70,6 +71,8 @@ int main(int argc, char** argv) {
     if (opt.report == "json") engine.AddSystem<App::RunReports>();
     if (!opt.autoplay.empty()) {
         const App::AutoplayChoice choice = *App::ParseAutoplay(opt.autoplay);
+        // Chaos plays through nonsense input; the autoplayer only reports its races.
+        if (choice.style == App::AutoplayStyle::Chaos) engine.AddSystem<App::ChaosPlayer>(seed);
         auto* autoplay = engine.AddSystem<App::Autoplay>(choice.style, seed, choice.skill);
         autoplay->quitAfterRace = opt.headless && opt.screenshot.empty();
         if (opt.report == "json")
@@ -85,6 +88,7 @@ int main(int argc, char** argv) {
         if (opt.races > 0) {
             // The series taps through the finish windows and stops the engine after the last race.
             auto* loop = engine.AddSystem<App::RaceLoop>(opt.races);
+            loop->tapThrough = style != App::AutoplayStyle::Chaos;
             autoplay->quitAfterRace = false;
             autoplay->onReport = [loop](const App::RaceReport& report) { loop->RaceFinished(report); };
             if (opt.report == "json")
@@ -127,10 +131,8 @@ int main(int argc, char** argv) {
                          Platform::Data::Directory().c_str());
             return 2;
         }
-        if (!bootScene() && unattended) {
-            std::fprintf(stderr, "dragrace: %s\n", engine.DataFailureMessage().c_str());
-            return 1;
-        }
+        // The engine has logged why, in one line.
+        if (!bootScene() && unattended) return 1;
     }
 
     int code = Platform::RunHost(engine, host);
