@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
         if (opt.races > 0) {
             // The series taps through the finish windows and stops the engine after the last race.
             auto* loop = engine.AddSystem<App::RaceLoop>(opt.races);
-            loop->tapThrough = style != App::AutoplayStyle::Chaos;
+            loop->tapThrough = choice.style != App::AutoplayStyle::Chaos;
             autoplay->quitAfterRace = false;
             autoplay->onReport = [loop](const App::RaceReport& report) { loop->RaceFinished(report); };
             if (opt.report == "json")
