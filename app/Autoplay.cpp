@@ -1,6 +1,8 @@
 #include "app/Autoplay.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "cars/Car.h"
 #include "cars/CarConfig.h"
@@ -10,10 +12,13 @@
 #include "flow/GameProgressionDatabase.h"
 #include "flow/GameStateMachine.h"
 #include "hud/display/UiCarTurboDisplay.h"
+#include "hud/race/RaceAnalysis.h"
+#include "hud/race/RaceRecorder.h"
 #include "kit/ui/DButton.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/input/Input.h"
+#include "platform/save/SaveDatabase.h"  // Required for: whether the progress is being saved
 #include "platform/ui/UI.h"
 
 namespace App {
@@ -28,6 +33,21 @@ std::optional<AutoplayStyle> ParseAutoplayStyle(std::string_view name) {
     if (name == "good") return AutoplayStyle::Good;
     if (name == "bad") return AutoplayStyle::Bad;
     if (name == "random") return AutoplayStyle::Random;
+    if (name == "chaos") return AutoplayStyle::Chaos;
+    return std::nullopt;
+}
+
+std::optional<AutoplayChoice> ParseAutoplay(std::string_view text) {
+    constexpr std::string_view prefix = "skill:";
+    if (text.substr(0, prefix.size()) == prefix) {
+        const std::string number(text.substr(prefix.size()));
+        if (number.empty()) return std::nullopt;
+        char* end = nullptr;
+        const float p = std::strtof(number.c_str(), &end);
+        if (end != number.c_str() + number.size() || !(p >= 0.0f && p <= 1.0f)) return std::nullopt;
+        return AutoplayChoice{AutoplayStyle::Skill, p};
+    }
+    if (auto style = ParseAutoplayStyle(text)) return AutoplayChoice{*style, 1.0f};
     return std::nullopt;
 }
 
@@ -70,11 +90,52 @@ std::string ReportToJson(const RaceReport& r) {
              Number(sh.rpm) + ", \"grade\": " + Quoted(sh.grade) + "}";
     }
     s += "], \"turbos\": " + std::to_string(r.turbos) + ", \"money\": " + Number(r.money) +
-         ", \"passedLevels\": " + std::to_string(r.passedLevels) + ", \"opponent\": " + Quoted(r.opponent) + "}";
+         ", \"passedLevels\": " + std::to_string(r.passedLevels) + ", \"opponent\": " + Quoted(r.opponent) +
+         ", \"saved\": " + (r.saved ? "true" : "false");
+    s += ", \"playerTime\": " + Number(r.playerTime) + ", \"opponentTime\": " + Number(r.opponentTime) +
+         ", \"margin\": " + Number(r.margin) + ", \"topSpeed\": " + Number(r.topSpeed) + ", \"splits\": [";
+    auto time = [](float t) { return t < 0 ? std::string("null") : Number(t); };
+    for (std::size_t i = 0; i < r.splits.size(); ++i) {
+        const SplitRecord& sp = r.splits[i];
+        if (i) s += ", ";
+        s += "{\"at\": " + Number(sp.at) + ", \"player\": " + time(sp.player) + ", \"opponent\": " +
+             time(sp.opponent) + "}";
+    }
+    s += "], \"costLine\": " + Quoted(r.costLine) + "}";
     return s;
 }
 
-Autoplay::Autoplay(AutoplayStyle style, std::uint32_t seed) : style_(style), random_(seed) {}
+std::string ReportToText(const RaceReport& r) {
+    char line[256];
+    std::string s;
+    const std::string rival = r.opponent.empty() ? std::string("rival") : r.opponent;
+    if (r.splits.empty()) {
+        std::snprintf(line, sizeof line, "%s: %s in %.2f s against the %s\n", r.scene.c_str(), r.won ? "WON" : "LOST",
+                      static_cast<double>(r.raceTime), rival.c_str());
+        s += line;
+    } else {
+        std::snprintf(line, sizeof line, "%s: %s by %.2f s against the %s\n", r.scene.c_str(), r.won ? "WON" : "LOST",
+                      static_cast<double>(std::fabs(r.margin)), rival.c_str());
+        s += line;
+        std::snprintf(line, sizeof line, "  you %.2f s, %s %.2f s, top speed %.0f km/h, %d turbo%s\n",
+                      static_cast<double>(r.playerTime), rival.c_str(), static_cast<double>(r.opponentTime),
+                      static_cast<double>(r.topSpeed), r.turbos, r.turbos == 1 ? "" : "s");
+        s += line;
+    }
+    s += "  shifts:";
+    if (r.shifts.empty()) s += " none";
+    for (std::size_t i = 0; i < r.shifts.size(); ++i) {
+        const ShiftRecord& sh = r.shifts[i];
+        std::snprintf(line, sizeof line, "%s %s at %.0f rpm %s", i ? "," : "", Kavo::Source::Cars::GearOrdinal(sh.gear).c_str(),
+                      static_cast<double>(sh.rpm), sh.grade.c_str());
+        s += line;
+    }
+    s += "\n";
+    if (!r.costLine.empty()) s += "  " + r.costLine + "\n";
+    return s;
+}
+
+Autoplay::Autoplay(AutoplayStyle style, std::uint32_t seed, float skill) : style_(style), skill_(skill), random_(seed) {}
 
 void Autoplay::OnSceneLoaded(Platform::Scene&) {
     attached_ = false;
@@ -85,6 +146,37 @@ void Autoplay::OnSceneLoaded(Platform::Scene&) {
     thresholdGear_ = 0;
     current_.reset();
     framesSinceResult_ = -1;
+    startTap_ = {};
+    shiftButton_ = {};
+    turboDisplay_ = {};
+}
+
+void Autoplay::Report() {
+    if (!current_) return;
+    TakeRecord(*current_);
+    if (auto* db = Platform::FindObjectOfType<Tessel::Databases::GameProgressionDatabase>()) {
+        current_->money = db->ExactMoney();
+        current_->passedLevels = db->PassedLevels.Value();
+    }
+    if (auto* enemy = Platform::FindObjectOfType<Kavo::Source::Cars::EnemyCar>())
+        if (Kavo::Source::Cars::CarConfig* config = enemy->Config()) current_->opponent = config->carName;
+    // A save that cannot be written keeps the run in memory: the line says the progress is not kept.
+    const Platform::SaveDatabase* save = Platform::CurrentSaveDatabase();
+    current_->saved = save && !save->InMemory();
+    reports_.push_back(*current_);
+    framesSinceResult_ = kReportDelayFrames + 1;  // reported: once
+    if (onReport) onReport(reports_.back());
+    if (quitAfterRace) Platform::Engine::Current()->RequestQuit();
+}
+
+// A race decided but not reported yet (its delay, or the record's wait for the second car) is
+// reported before its scene goes.
+void Autoplay::OnSceneUnloading(Platform::Scene&) {
+    if (current_ && framesSinceResult_ >= 0 && framesSinceResult_ <= kReportDelayFrames) Report();
+}
+
+void Autoplay::OnBeforeQuit() {
+    if (current_ && framesSinceResult_ >= 0 && framesSinceResult_ <= kReportDelayFrames) Report();
 }
 
 void Autoplay::Attach() {
@@ -93,9 +185,16 @@ void Autoplay::Attach() {
     PlayerCar* car = PlayerCar::Instance();
     auto* machine = Platform::FindObjectOfType<Tessel::Core::GameStateMachine>();
     if (!car || !machine) return;
+    // Found now, on the scene's first frame, so no race frame searches.
+    startTap_.Get();
+    shiftButton_.Get();
+    turboDisplay_.Get();
     current_.emplace();
+    // Room for every gear, so recording a shift mid-race allocates nothing.
+    current_->shifts.reserve(16);
     current_->scene = engine->ActiveScene() ? engine->ActiveScene()->Name() : std::string();
     current_->level = LevelOfScene(current_->scene);
+    recorder_ = Kavo::Source::Cars::RaceRecorder::Find();
 
     machine->On<Tessel::Core::RunningState>(
         [this] {
@@ -146,7 +245,7 @@ void Autoplay::Attach() {
 }
 
 void Autoplay::QueueTap() {
-    auto* start = Platform::FindObjectOfType<Kavo::Source::Cars::PushRunningStateOnTap>();
+    auto* start = startTap_.Get();
     if (!start || !start->GetSceneObject()->ActiveInHierarchy()) return;
     auto* rect = start->GetComponent<Platform::RectTransform>();
     if (!rect) return;
@@ -171,7 +270,19 @@ float Autoplay::NextThreshold() {
             std::uniform_real_distribution<float> d(kRandomRpmMin, kRandomRpmMax);
             return d(random_);
         }
-        case AutoplayStyle::None: break;
+        case AutoplayStyle::Skill: {
+            std::uniform_real_distribution<float> chance(0.0f, 1.0f);
+            const float draw = chance(random_);
+            float lo = kSkillPerfectMin, hi = kSkillPerfectMax;
+            if (draw >= skill_) {
+                const bool early = chance(random_) < 0.5f;
+                lo = early ? kSkillEarlyMin : kSkillLateMin;
+                hi = early ? kSkillEarlyMax : kSkillLateMax;
+            }
+            return std::uniform_real_distribution<float>(lo, hi)(random_);
+        }
+        case AutoplayStyle::None:
+        case AutoplayStyle::Chaos: break;
     }
     return 1e9f;
 }
@@ -185,19 +296,12 @@ void Autoplay::OnInput() {
 
     if (framesSinceResult_ >= 0) {
         ReleaseHeld();
-        if (++framesSinceResult_ == kReportDelayFrames) {
-            if (auto* db = Platform::FindObjectOfType<Tessel::Databases::GameProgressionDatabase>()) {
-                current_->money = db->ExactMoney();
-                current_->passedLevels = db->PassedLevels.Value();
-            }
-            if (auto* enemy = Platform::FindObjectOfType<Kavo::Source::Cars::EnemyCar>())
-                if (Kavo::Source::Cars::CarConfig* config = enemy->Config()) current_->opponent = config->carName;
-            reports_.push_back(*current_);
-            if (onReport) onReport(reports_.back());
-            if (quitAfterRace) engine->RequestQuit();
-        }
+        if (framesSinceResult_ < kReportDelayFrames) ++framesSinceResult_;
+        // The report waits for the second car's crossing (the recorder gives up on its own).
+        if (framesSinceResult_ == kReportDelayFrames && RecordComplete()) Report();
         return;
     }
+    if (style_ == AutoplayStyle::Chaos) return;
 
     if (!running_) {
         if (framesInScene_ >= kTapDelayFrames && tapStage_ < 2) QueueTap();
@@ -236,7 +340,7 @@ std::optional<Platform::Vector2> CentreOf(const Platform::Component* c) {
 
 void Autoplay::PressShift() {
     auto& input = Platform::Engine::Current()->GetInput();
-    if (auto centre = CentreOf(Platform::FindObjectOfType<Kavo::Source::Cars::SwitchUpGearButton>())) {
+    if (auto centre = CentreOf(shiftButton_.Get())) {
         input.QueueMouseButton(0, true, *centre);
         pointerAt_ = *centre;
         pointerDown_ = true;
@@ -247,8 +351,8 @@ void Autoplay::PressShift() {
 }
 
 bool Autoplay::PressTurboWhenReady() {
-    auto* display = Platform::FindObjectOfType<Kavo::Source::Cars::UiCarTurboDisplay>();
-    if (!display) return false;
+    auto* display = turboDisplay_.Get();
+    if (!display || !display->GetSceneObject()->ActiveInHierarchy()) return false;
     Tessel::UI::DButton* button = display->turboButton.Get();
     if (!button || !button->IsInteractive()) return false;
     auto centre = CentreOf(button);
@@ -257,6 +361,26 @@ bool Autoplay::PressTurboWhenReady() {
     pointerAt_ = *centre;
     pointerDown_ = true;
     return true;
+}
+
+bool Autoplay::RecordComplete() const {
+    auto* recorder = dynamic_cast<Kavo::Source::Cars::RaceRecorder*>(recorder_.Get());
+    return !recorder || recorder->Record().complete;
+}
+
+void Autoplay::TakeRecord(RaceReport& report) const {
+    auto* recorder = dynamic_cast<Kavo::Source::Cars::RaceRecorder*>(recorder_.Get());
+    if (!recorder) return;
+    const Kavo::Source::Cars::RaceRecord& record = recorder->Record();
+    const Kavo::Source::Cars::RaceVerdict v = Kavo::Source::Cars::Analyse(record);
+    report.playerTime = v.playerTime;
+    report.opponentTime = v.opponentTime;
+    report.margin = v.won ? v.margin : -v.margin;
+    report.topSpeed = v.topSpeed * 3.6f;
+    report.costLine = v.costLine;
+    report.splits.clear();
+    for (std::size_t q = 0; q < record.player.splits.size(); ++q)
+        report.splits.push_back({static_cast<float>(q + 1) / 4.0f, record.player.splits[q], record.opponent.splits[q]});
 }
 
 bool Autoplay::ReleaseHeld() {

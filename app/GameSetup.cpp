@@ -10,6 +10,8 @@
 #include "flow/LevelTypes.h"
 #include "hud/cameras/HudCameraTypes.h"
 #include "hud/display/HudDisplayTypes.h"
+#include "hud/race/HudRaceTypes.h"
+#include "hud/settings/PlayerSettings.h"
 #include "hud/feedback/HudFeedbackTypes.h"
 #include "kit/animations/AnimationTypes.h"
 #include "kit/behaviours/BehaviourTypes.h"
@@ -37,6 +39,8 @@
 #include "runtime/RuntimeTypes.h"
 #include "samples/ai/SampleAiTypes.h"
 #include "samples/gathering/GatheringTypes.h"
+#include "units/UnitTypes.h"
+#include "units/arena/Arena.h"
 
 namespace App {
 
@@ -76,7 +80,11 @@ void RegisterGameTypes() {
     Kavo::Source::Cars::RegisterRaceTypes(reg);
     Kavo::Source::Cars::RegisterHudCameraTypes(reg);
     Kavo::Source::Cars::RegisterHudDisplayTypes(reg);
+    Kavo::Source::Cars::RegisterHudRaceTypes(reg);
+    Kavo::Source::Cars::RegisterHudSettingsTypes(reg);
     Kavo::Source::Cars::RegisterHudFeedbackTypes(reg);
+    Development::Global::Code::Units::RegisterUnitTypes(reg);
+    Development::Global::Code::Units::Arena::RegisterUnitsArenaTypes(reg);
     // Samples, which the game itself does not use.
     Tessel::RegisterSampleAiTypes(reg);
     RegisterGatheringTypes(reg);
@@ -89,6 +97,8 @@ void InstallGameSystems(Platform::Engine& engine) {
     if (!engine.GetSystem<Tessel::Core::LaunchSystem>()) engine.AddSystem<Tessel::Core::LaunchSystem>();
     if (!engine.GetSystem<Platform::SaveSystem>()) engine.AddSystem<Platform::SaveSystem>();
     if (!engine.GetSystem<DevPanels>()) engine.AddSystem<DevPanels>();
+    if (!engine.GetSystem<Kavo::Source::Cars::PlayerSettingsSystem>())
+        engine.AddSystem<Kavo::Source::Cars::PlayerSettingsSystem>();
 }
 
 }  // namespace App

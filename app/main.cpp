@@ -5,6 +5,7 @@
 #include <random>
 
 #include "app/Autoplay.h"
+#include "app/Chaos.h"
 #include "app/GameSetup.h"
 #include "app/Options.h"
 #include "app/RaceLoop.h"
@@ -69,21 +70,37 @@ int main(int argc, char** argv) {
     engine.GetInput().SetSafeAreaInsets(0, opt.safeTop, 0, 0);
     if (opt.report == "json") engine.AddSystem<App::RunReports>();
     if (!opt.autoplay.empty()) {
-        auto* autoplay = engine.AddSystem<App::Autoplay>(*App::ParseAutoplayStyle(opt.autoplay), seed);
+        const App::AutoplayChoice choice = *App::ParseAutoplay(opt.autoplay);
+        // Chaos plays through nonsense input; the autoplayer only reports its races.
+        if (choice.style == App::AutoplayStyle::Chaos) engine.AddSystem<App::ChaosPlayer>(seed);
+        auto* autoplay = engine.AddSystem<App::Autoplay>(choice.style, seed, choice.skill);
         autoplay->quitAfterRace = opt.headless && opt.screenshot.empty();
         if (opt.report == "json")
             autoplay->onReport = [](const App::RaceReport& report) {
                 std::printf("%s\n", App::ReportToJson(report).c_str());
                 std::fflush(stdout);
             };
+        if (opt.report == "text")
+            autoplay->onReport = [](const App::RaceReport& report) {
+                std::fputs(App::ReportToText(report).c_str(), stdout);
+                std::fflush(stdout);
+            };
         if (opt.races > 0) {
             // The series taps through the finish windows and stops the engine after the last race.
             auto* loop = engine.AddSystem<App::RaceLoop>(opt.races);
+            loop->tapThrough = choice.style != App::AutoplayStyle::Chaos;
             autoplay->quitAfterRace = false;
             autoplay->onReport = [loop](const App::RaceReport& report) { loop->RaceFinished(report); };
             if (opt.report == "json")
                 loop->onReport = [](const App::LoopRaceReport& report) {
                     std::printf("%s\n", App::LoopReportToJson(report).c_str());
+                    std::fflush(stdout);
+                };
+            if (opt.report == "text")
+                loop->onReport = [](const App::LoopRaceReport& report) {
+                    std::fputs(App::ReportToText(report.race).c_str(), stdout);
+                    std::printf("  reward %.0f, money %.0f, next %s\n", static_cast<double>(report.reward),
+                                static_cast<double>(report.race.money), report.next.c_str());
                     std::fflush(stdout);
                 };
         }
@@ -114,10 +131,8 @@ int main(int argc, char** argv) {
                          Platform::Data::Directory().c_str());
             return 2;
         }
-        if (!bootScene() && unattended) {
-            std::fprintf(stderr, "dragrace: %s\n", engine.DataFailureMessage().c_str());
-            return 1;
-        }
+        // The engine has logged why, in one line.
+        if (!bootScene() && unattended) return 1;
     }
 
     int code = Platform::RunHost(engine, host);
