@@ -2,7 +2,7 @@
 
 #include "cars/CarConfig.h"
 #include "cars/CarFinishTrigger.h"
-#include "cars/CarSelectableView.h"
+#include "cars/CarVisualTypes.h"
 #include "cars/EnemyCarInstaller.h"
 #include "cars/PlayerControls.h"
 #include "platform/engine/TypeRegistry.h"
@@ -22,7 +22,7 @@ void RegisterRaceTypes(Platform::TypeRegistry& reg) {
         .Field("autoInit", &CarKeyboardInput::autoInit)
         .Field("toSwitchUpGear", &CarKeyboardInput::toSwitchUpGear);
 
-    reg.Component<CarSelectableView>("CarSelectableView").Base<ZellCache>().Field("autoInit", &CarSelectableView::autoInit);
+    RegisterCarVisualTypes(reg);
 
     reg.Enum<EnemyInstallType>("EnemyInstallType")
         .Value("GetFromDefaultCarProgression", EnemyInstallType::GetFromDefaultCarProgression)
