@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cars/Car.h"
+#include "cars/CarConfig.h"
 #include "cars/CarEngine.h"
 #include "cars/CarTransmission.h"
 #include "cars/PlayerControls.h"
@@ -14,6 +15,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UI.h"
+#include "progression/CarProgression.h"
 
 namespace App {
 
@@ -69,7 +71,11 @@ std::string ReportToJson(const RaceReport& r) {
              Number(sh.rpm) + ", \"grade\": " + Quoted(sh.grade) + "}";
     }
     s += "], \"turbos\": " + std::to_string(r.turbos) + ", \"money\": " + Number(r.money) +
-         ", \"passedLevels\": " + std::to_string(r.passedLevels) + "}";
+         ", \"passedLevels\": " + std::to_string(r.passedLevels) + ", \"car\": " + Quoted(r.car) +
+         ", \"spent\": " + Number(r.spent) + ", \"upgrades\": {";
+    for (std::size_t i = 0; i < r.upgrades.size(); ++i)
+        s += (i ? ", " : "") + Quoted(r.upgrades[i].first) + ": " + std::to_string(r.upgrades[i].second);
+    s += "}}";
     return s;
 }
 
@@ -84,6 +90,7 @@ void Autoplay::OnSceneLoaded(Platform::Scene&) {
     thresholdGear_ = 0;
     current_.reset();
     framesSinceResult_ = -1;
+    shopper_.Reset();
 }
 
 void Autoplay::Attach() {
@@ -137,6 +144,20 @@ void Autoplay::Attach() {
             this);
 }
 
+void Autoplay::RecordCar() {
+    current_->spent = shopper_.Spent();
+    current_->upgrades.clear();
+    PlayerCar* car = PlayerCar::Instance();
+    Kavo::Source::Cars::CarConfig* config = car ? car->Config() : nullptr;
+    if (!config) return;
+    current_->car = config->carName;
+    for (int p = 0; p <= static_cast<int>(Kavo::Source::Cars::CarParameter::AdditionalPerfectSpeed); ++p) {
+        const auto parameter = static_cast<Kavo::Source::Cars::CarParameter>(p);
+        const int level = Kavo::Source::Cars::CarProgression::GetParameterLevel(parameter, *config);
+        if (level > 0) current_->upgrades.emplace_back(Kavo::Source::Cars::CarProgression::GetParameterKey(parameter), level);
+    }
+}
+
 void Autoplay::QueueTap() {
     auto* start = Platform::FindObjectOfType<Kavo::Source::Cars::PushRunningStateOnTap>();
     if (!start || !start->GetSceneObject()->ActiveInHierarchy()) return;
@@ -182,6 +203,7 @@ void Autoplay::OnInput() {
                 current_->money = db->Money.Value();
                 current_->passedLevels = db->PassedLevels.Value();
             }
+            RecordCar();
             reports_.push_back(*current_);
             if (onReport) onReport(reports_.back());
             if (quitAfterRace) engine->RequestQuit();
@@ -190,6 +212,8 @@ void Autoplay::OnInput() {
     }
 
     if (!running_) {
+        // The start screen's shopping comes first; the start tap follows once it is done.
+        if (framesInScene_ >= kTapDelayFrames && tapStage_ == 0 && shopper_.Step()) return;
         if (framesInScene_ >= kTapDelayFrames && tapStage_ < 2) QueueTap();
         return;
     }

@@ -9,8 +9,10 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "app/AutoplayGarage.h"
 #include "platform/engine/Engine.h"
 
 namespace App {
@@ -37,6 +39,10 @@ struct RaceReport {
     int turbos = 0;
     float money = 0;
     int passedLevels = 0;
+    std::string car;    // the player's car (its carName)
+    float spent = 0;    // money spent on the start screen before this race
+    // Upgrade levels bought for the car, by parameter (levels above 0 only, in parameter order).
+    std::vector<std::pair<std::string, int>> upgrades;
 };
 
 // The report as one line of JSON (no newline).
@@ -57,6 +63,8 @@ public:
     bool quitAfterRace = false;
 
     const std::vector<RaceReport>& Reports() const { return reports_; }
+    // What it buys on each start screen before the start tap (nothing by default).
+    void SetGaragePolicy(GaragePolicy policy) { shopper_ = GarageShopper(policy); }
 
     void OnInput() override;
     void OnSceneLoaded(Platform::Scene& scene) override;
@@ -64,6 +72,8 @@ public:
 private:
     void Attach();
     void QueueTap();
+    // The car, its upgrade levels and the money spent, into the current report.
+    void RecordCar();
     float NextThreshold();
     // A press on the HUD's shift button (pointer down now, up next frame); the shift key without one.
     void PressShift();
@@ -73,6 +83,7 @@ private:
     bool ReleaseHeld();
 
     AutoplayStyle style_;
+    GarageShopper shopper_{GaragePolicy::None};
     std::mt19937 random_;
     std::vector<RaceReport> reports_;
 

@@ -24,6 +24,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/UI.h"
 #include "platform/vcam/VirtualCamera.h"
+#include "progression/GarageTypes.h"
 #include "progression/ProgressionTypes.h"
 #include "runtime/RuntimeTypes.h"
 
@@ -57,6 +58,7 @@ void RegisterGameTypes() {
     Kavo::Source::Cars::RegisterRaceTypes(reg);
     Kavo::Source::Cars::RegisterHudCameraTypes(reg);
     Kavo::Source::Cars::RegisterHudDisplayTypes(reg);
+    Kavo::Source::Cars::RegisterGarageTypes(reg);
 }
 
 void InstallGameSystems(Platform::Engine& engine) {

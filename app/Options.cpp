@@ -28,6 +28,9 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     app.add_option("--report", o.report, "Print a report of each finished race (or of a sample run): json")->check(CLI::IsMember({"json"}));
     app.add_option("--races", o.races, "With --autoplay: play N races in a row through the finish windows, then stop")
         ->check(CLI::PositiveNumber);
+    app.add_option("--garage", o.garage,
+                   "With --autoplay: what to buy on each start screen: none, cheapest-upgrade or best-car")
+        ->check(CLI::IsMember({"none", "cheapest-upgrade", "best-car"}));
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -40,6 +43,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     if (!o.screenshot.empty() && o.atFrame < 0) o.atFrame = 1;
     if (o.races > 0 && o.autoplay.empty())
         return {std::nullopt, 2, "dragrace: --races needs --autoplay STYLE (see --help)"};
+    if (!o.garage.empty() && o.autoplay.empty())
+        return {std::nullopt, 2, "dragrace: --garage needs --autoplay STYLE (see --help)"};
     return {o, 0, {}};
 }
 

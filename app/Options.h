@@ -20,6 +20,7 @@ struct Options {
     std::string scene;     // "", or any scene of the data directory to start in (samples included)
     std::string report;    // "", or "json": one line per finished race
     int races = 0;         // 0: one race (headless); N: N races in a row through the finish windows
+    std::string garage;    // "", or what autoplay buys on each start screen: none, cheapest-upgrade, best-car
     bool fullscreen = false;
     std::string screenshot;
     long atFrame = -1;

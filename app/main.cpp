@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
     if (!opt.autoplay.empty()) {
         auto* autoplay = engine.AddSystem<App::Autoplay>(*App::ParseAutoplayStyle(opt.autoplay), seed);
         autoplay->quitAfterRace = opt.headless && opt.screenshot.empty();
+        if (!opt.garage.empty()) autoplay->SetGaragePolicy(*App::ParseGaragePolicy(opt.garage));
         if (opt.report == "json")
             autoplay->onReport = [](const App::RaceReport& report) {
                 std::printf("%s\n", App::ReportToJson(report).c_str());

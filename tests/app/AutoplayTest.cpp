@@ -14,6 +14,13 @@ TEST(Autoplay, StyleNamesParseAndOthersAreRefused) {
     EXPECT_FALSE(App::ParseAutoplayStyle("").has_value());
 }
 
+TEST(Autoplay, GaragePolicyNamesParseAndOthersAreRefused) {
+    EXPECT_EQ(App::ParseGaragePolicy("none"), App::GaragePolicy::None);
+    EXPECT_EQ(App::ParseGaragePolicy("cheapest-upgrade"), App::GaragePolicy::CheapestUpgrade);
+    EXPECT_EQ(App::ParseGaragePolicy("best-car"), App::GaragePolicy::BestCar);
+    EXPECT_FALSE(App::ParseGaragePolicy("best").has_value());
+}
+
 TEST(Autoplay, AReportIsOneLineOfJsonWithEveryField) {
     App::RaceReport r;
     r.scene = "Level_2";
@@ -24,11 +31,15 @@ TEST(Autoplay, AReportIsOneLineOfJsonWithEveryField) {
     r.turbos = 1;
     r.money = 120;
     r.passedLevels = 2;
+    r.car = "Falcon";
+    r.spent = 250;
+    r.upgrades = {{"MaxSpeed", 2}, {"Acceleration", 1}};
     EXPECT_EQ(App::ReportToJson(r),
               "{\"scene\": \"Level_2\", \"level\": 2, \"result\": \"win\", \"raceTime\": 10.500, \"shifts\": "
               "[{\"time\": 2.500, \"gear\": 2, \"rpm\": 6900.250, \"grade\": \"perfect\"}, {\"time\": 4.000, "
               "\"gear\": 3, \"rpm\": 5500.000, \"grade\": \"good\"}], \"turbos\": 1, \"money\": 120.000, "
-              "\"passedLevels\": 2}");
+              "\"passedLevels\": 2, \"car\": \"Falcon\", \"spent\": 250.000, \"upgrades\": {\"MaxSpeed\": 2, "
+              "\"Acceleration\": 1}}");
 }
 
 TEST(Autoplay, ALostRaceWithoutShiftsReportsAnEmptyList) {

@@ -25,7 +25,7 @@ endif()
 if(NOT perfect MATCHES "\"grade\": \"perfect\"" OR perfect MATCHES "\"grade\": \"(good|bad)\"")
   message(FATAL_ERROR "perfect shifting shifted with other grades: ${perfect}")
 endif()
-if(NOT perfect MATCHES "\"passedLevels\": 1}")
+if(NOT perfect MATCHES "\"passedLevels\": 1[,}]")
   message(FATAL_ERROR "a won first level does not count as passed: ${perfect}")
 endif()
 

@@ -1,0 +1,40 @@
+#include "progression/GarageFeedback.h"
+
+#include "platform/data/Data.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Errors.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/haptics/Haptics.h"
+#include "platform/render/Particles.h"
+#include "platform/tween/Tween.h"
+
+namespace Kavo::Source::Cars::GarageFeedback {
+
+void HapticLight(std::string_view source) { Platform::Haptics::Vibrate(0.02f, 0.4f, source); }
+
+void Pop(Platform::Transform& node) {
+    Platform::Tweens::Kill(node.GetSceneObject());
+    node.SetLocalScale({1, 1, 1});
+    Platform::Transform* target = &node;
+    Platform::DOScale(node, 1.1f, 0.1f).SetEase(Platform::Ease::InOutCirc).OnComplete([target] {
+        // The tween is killed with its object, so the node is still there when this runs.
+        Platform::DOScale(*target, 1.0f, 0.1f).SetEase(Platform::Ease::InOutCirc);
+    });
+}
+
+void Burst(std::string_view templateName, const Platform::Vector3& position, float seconds) {
+    Platform::SceneObject* effect = nullptr;
+    try {
+        effect = Platform::Instantiate(templateName);
+    } catch (const Platform::DataError& e) {
+        Platform::Log::Error("Upgrade effect '{0}' cannot be shown: {1}", templateName, e.what());
+        return;
+    }
+    effect->GetTransform().SetPosition(position);
+    if (auto* particles = effect->GetComponentInChildren<Platform::ParticleSystem>()) particles->Play();
+    Platform::Destroy(effect, seconds);
+}
+
+}  // namespace Kavo::Source::Cars::GarageFeedback
