@@ -38,8 +38,8 @@ using Tessel::Utilities::DMath;
 CarConfig* CarUpgradeButton::SelectedCar() const {
     if (carToUpgrade == CarToUpgrade::GarageSelectedConfig) {
         PlayerCarGarage* garage = _garage.Get();
-        if (!garage) garage = PlayerCarGarage::Instance();
-        return garage->GetSelectedConfig();
+        if (!garage) garage = PlayerCarGarage::Find();
+        return garage ? garage->GetSelectedConfig() : nullptr;
     }
     PlayerCar* player = _player.Get();
     if (!player) player = PlayerCar::Instance();
@@ -66,9 +66,9 @@ void CarUpgradeButton::OnFirstEnable() {
     if (!upgradePreset)
         throw Platform::NullReferenceException("CarUpgradeButton on '" + GetSceneObject()->Path() + "' has no upgradePreset");
     if (carToUpgrade == CarToUpgrade::GarageSelectedConfig) {
-        PlayerCarGarage* garage = PlayerCarGarage::Instance();
+        PlayerCarGarage* garage = PlayerCarGarage::Find();
         _garage = garage;
-        garage->OnNewCarSelected.Subscribe([this](CarConfig*) { UpdateButton(); }, this);
+        if (garage) garage->OnNewCarSelected.Subscribe([this](CarConfig*) { UpdateButton(); }, this);
     } else if (PlayerCar* player = PlayerCar::Instance()) {
         _player = player;
         player->OnConfigChanged.Subscribe([this](CarConfig*) { UpdateButton(); }, this);
@@ -152,8 +152,9 @@ void CarUpgradeButton::Haptic() { GarageFeedback::HapticLight("upgrade"); }
 // --- UiCarParameterInfo --------------------------------------------------------------------------
 
 void UiCarParameterInfo::OnFirstEnable() {
-    PlayerCarGarage* garage = PlayerCarGarage::Instance();
+    PlayerCarGarage* garage = PlayerCarGarage::Find();
     _garage = garage;
+    if (!garage) return;
     garage->OnNewCarSelected.Subscribe([this](CarConfig* config) { UpdateInfo(config); }, this);
     garage->OnGarageOpened.Subscribe([this] { UpdateInfo(); }, this);
     UpdateInfo();
@@ -168,8 +169,8 @@ void UiCarParameterInfo::OnDestroy() {
 
 void UiCarParameterInfo::UpdateInfo() {
     PlayerCarGarage* garage = _garage.Get();
-    if (!garage) garage = PlayerCarGarage::Instance();
-    UpdateInfo(garage->GetSelectedConfig());
+    if (!garage) garage = PlayerCarGarage::Find();
+    if (garage) UpdateInfo(garage->GetSelectedConfig());
 }
 
 void UiCarParameterInfo::UpdateInfo(CarConfig* config) {
@@ -233,7 +234,7 @@ Platform::Transform* CarPopEffectOnUpgrade::CarTransform() const {
     if (!b) return nullptr;
     CarViewModel* model = nullptr;
     if (b->ToUpgrade() == CarToUpgrade::GarageSelectedConfig) {
-        model = PlayerCarGarage::Instance()->GetSelectedModel();
+        if (PlayerCarGarage* garage = PlayerCarGarage::Find()) model = garage->GetSelectedModel();
     } else if (PlayerCar* player = PlayerCar::Instance()) {
         if (auto* view = player->GetModule<CarSelectableView>()) model = view->CurrentViewModel();
     }

@@ -46,6 +46,13 @@ void SetParentActiveOf(const Platform::Ref<C>& component, bool active) {
 
 // --- PlayerCarGarage -----------------------------------------------------------------------------
 
+PlayerCarGarage* PlayerCarGarage::Find() {
+    if (PlayerCarGarage* cached = _instance.Get()) return cached;
+    PlayerCarGarage* found = Refs::Get<PlayerCarGarage>(true);
+    _instance = found;
+    return found;
+}
+
 PlayerCarConfigs* PlayerCarGarage::AllPlayerConfigs() const { return PlayerCarConfigs::Instance(); }
 
 void PlayerCarGarage::SetSelectedConfig(CarConfig* config) {
@@ -198,8 +205,13 @@ Platform::Task PlayerCarGarage::RestoreBlendAfterCut(float blend) {
 // --- UiPlayerCarGarage ---------------------------------------------------------------------------
 
 void UiPlayerCarGarage::Awake() {
-    PlayerCarGarage* garage = PlayerCarGarage::Instance();
+    DisableGarageElements();
+    PlayerCarGarage* garage = PlayerCarGarage::Find();
     _garage = garage;
+    if (!garage) {
+        Platform::Log::Error("UiPlayerCarGarage on '{0}': the scene has no PlayerCarGarage", GetSceneObject()->Path());
+        return;
+    }
     if (Tessel::UI::DButton* purchase = purchaseNewCarButton.Get()) {
         Platform::Ref<PlayerCarGarage> garageRef(garage);
         _purchaseHandle = purchase->Clicked.AddListener([garageRef] {
@@ -209,7 +221,6 @@ void UiPlayerCarGarage::Awake() {
     garage->OnNewCarSelected.Subscribe(this, &UiPlayerCarGarage::ShowCarNameAndCost);
     garage->OnGarageOpened.Subscribe(this, &UiPlayerCarGarage::EnableGarageElements);
     garage->OnGarageClosed.Subscribe(this, &UiPlayerCarGarage::DisableGarageElements);
-    DisableGarageElements();
     // The garage may have chosen its car before this screen was created.
     if (CarConfig* selected = garage->GetSelectedConfig()) ShowCarNameAndCost(selected);
 }
@@ -282,20 +293,25 @@ void OpenCloseGarageButtons::OnDestroy() {
 }
 
 void OpenCloseGarageButtons::Open() {
-    PlayerCarGarage::Instance()->OpenGarage();
+    PlayerCarGarage* garage = PlayerCarGarage::Find();
+    if (!garage) return;
+    garage->OpenGarage();
     SetParentActiveOf(_openButton, false);
     SetParentActiveOf(_closeButton, true);
 }
 
 void OpenCloseGarageButtons::Close() {
-    PlayerCarGarage::Instance()->CloseGarage();
+    PlayerCarGarage* garage = PlayerCarGarage::Find();
+    if (!garage) return;
+    garage->CloseGarage();
     SetParentActiveOf(_openButton, true);
     SetParentActiveOf(_closeButton, false);
 }
 
 void DisableTapToPlayOnGarageOpened::Start() {
-    PlayerCarGarage* garage = PlayerCarGarage::Instance();
+    PlayerCarGarage* garage = PlayerCarGarage::Find();
     _garage = garage;
+    if (!garage) return;
     garage->OnGarageOpened.Subscribe([this] { Show(false); }, this);
     garage->OnGarageClosed.Subscribe([this] { Show(true); }, this);
 }
@@ -318,8 +334,9 @@ void DisableTapToPlayOnGarageOpened::OnGameRun() {
 
 void SetRegularRotationOnGarageOpened::Awake() {
     _regularRotation = GetTransform()->LocalRotation();
-    PlayerCarGarage* garage = PlayerCarGarage::Instance();
+    PlayerCarGarage* garage = PlayerCarGarage::Find();
     _garage = garage;
+    if (!garage) return;
     garage->OnGarageOpened.Subscribe([this] { GetTransform()->SetLocalRotation(_regularRotation); }, this);
 }
 
@@ -338,8 +355,9 @@ void GarageVirtualCamera::Awake() {
 }
 
 void CarPurchaseEffect::Awake() {
-    PlayerCarGarage* garage = PlayerCarGarage::Instance();
+    PlayerCarGarage* garage = PlayerCarGarage::Find();
     _garage = garage;
+    if (!garage) return;
     garage->OnCarPurchased.Subscribe(this, &CarPurchaseEffect::Play);
 }
 

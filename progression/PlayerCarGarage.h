@@ -42,6 +42,10 @@ public:
     Platform::Event<CarConfig*> OnNewCarSelected;
     Platform::Event<CarConfig*> OnCarPurchased;
 
+    // The scene's garage, or nullptr: never made on demand, since a new garage puts its car on the
+    // player's car (and so redraws the opponent). Everything that only reacts to the garage uses this.
+    static PlayerCarGarage* Find();
+
     // The scene's record of the player's chosen car.
     PlayerCarConfigs* AllPlayerConfigs() const;
     CarConfig* SelectedConfig() const { return _selectedConfig; }

@@ -18,6 +18,7 @@
 #include "platform/ui/UI.h"
 #include "platform/vcam/VirtualCamera.h"
 #include "progression/CarProgression.h"
+#include "progression/CarUpgradePreset.h"
 #include "progression/PurchaseButton.h"
 #include "runtime/Refs.h"
 #include "tests/progression/GarageTestSupport.h"
@@ -47,6 +48,17 @@ TEST(Garage, HelloWorldAFreshInstallDrivesTheDefaultCarUnlocksItAndShowsTheStart
     EXPECT_FALSE(Shown(screen.closeGarageButton.Get()));
     EXPECT_FALSE(level.Garage().IsOpen());
     EXPECT_EQ(level.Garage().GetSelectedModel(), nullptr);
+}
+
+TEST(Garage, ALevelWithoutAGarageGetsNoneFromThePiecesThatReactToOne) {
+    GarageLevel level(false);
+    CarConfig* driven = level.Player().Config();
+    level.Step(3);
+    EXPECT_EQ(Platform::FindObjectOfType<PlayerCarGarage>(true), nullptr)
+        << "a garage made on demand would put its car on the player's car and redraw the opponent";
+    EXPECT_EQ(level.Player().Config(), driven);
+    CarUpgradeButton& card = level.Card(CarParameter::MaxSpeed);
+    EXPECT_EQ(card.levelText->text, "1 / " + std::to_string(card.upgradePreset->maxLevel)) << "the upgrade cards still work";
 }
 
 TEST(Garage, OpeningCutsToTheStandAndClosingCutsBack) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <unistd.h>
 
 #include "app/GameSetup.h"
@@ -54,7 +55,7 @@ const char* kLevel = R"({"objects": [
         {"type": "RectTransform", "fields": {"sizeDelta": [300, 100]}}, {"type": "Image"},
         {"type": "Button", "id": "startButton"}, {"type": "PushRunningStateOnTap"}], "children": [
         {"name": "Prompt", "components": [{"type": "RectTransform"}, {"type": "Text", "id": "prompt", "fields": {"text": "TAP"}}]}]}]}]},
-  {"template": "Garage"}
+  %s
 ]})";
 
 std::filesystem::path FreshDirectory() {
@@ -67,7 +68,7 @@ std::filesystem::path FreshDirectory() {
 }
 }  // namespace
 
-GarageLevel::GarageLevel() : dir_(FreshDirectory()) {
+GarageLevel::GarageLevel(bool withGarage) : withGarage_(withGarage), dir_(FreshDirectory()) {
     App::RegisterGameTypes();
     save_ = std::make_unique<Platform::ScopedSaveDatabase>(dir_);
     Build();
@@ -90,7 +91,13 @@ void GarageLevel::Build() {
     engine.AddSystem<Platform::TweenManager>();
     engine.AddSystem<Platform::PhysicsWorld>();
     engine.AddSystem<Platform::UiSystem>();
-    Platform::Data::BuildSceneFromText(kLevel, "scenes/GarageTestLevel.json");
+    std::string text(kLevel);
+    const char* last = withGarage_ ? R"({"template": "Garage"})"
+                                   : R"({"name": "Upgrades", "components": [{"type": "Canvas"}, {"type": "RectTransform"}],
+                                        "children": [{"template": "Garage/UpgradeCard", "overrides": {
+                                          ".": {"CarUpgradeButton": {"upgradePreset": "Upgrades/MaxSpeed"}}}}]})";
+    text.replace(text.find("%s"), 2, last);
+    Platform::Data::BuildSceneFromText(text, "scenes/GarageTestLevel.json");
     host_->Step();
 }
 

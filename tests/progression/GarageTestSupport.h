@@ -19,8 +19,9 @@ namespace GarageTests {
 
 class GarageLevel {
 public:
-    // Builds the level on a fresh save and runs its first frame.
-    GarageLevel();
+    // Builds the level on a fresh save and runs its first frame; without the garage, the level keeps
+    // its start prompt and gets one upgrade card.
+    explicit GarageLevel(bool withGarage = true);
     ~GarageLevel();
     GarageLevel(const GarageLevel&) = delete;
     GarageLevel& operator=(const GarageLevel&) = delete;
@@ -52,6 +53,7 @@ public:
 private:
     void Build();
 
+    bool withGarage_ = true;
     std::filesystem::path dir_;
     std::unique_ptr<Platform::ScopedSaveDatabase> save_;
     std::unique_ptr<Platform::Testing::TestHost> host_;
