@@ -1,6 +1,6 @@
 # Plays a series of headless races from the boot scene of a fresh save, through the finish windows,
-# and checks the loop a player lives in: Level_1 to Level_10 in order, then levels of the loop range
-# (1 to 3 in CoreSettings); each line's next scene is the scene of the following line; the money is
+# and checks the loop a player lives in: Level_1 to Level_10 in order, then a level of the loop range
+# (1 to 3 in CoreSettings) and the levels after it; each line's next scene is the scene of the following line; the money is
 # the sum of the rewards paid; the analytics file holds one start and one finish per race; a second
 # run on the same save resumes the scene started last and keeps the money.
 # Called as: cmake -DGAME=<dragrace> -DWORK=<scratch dir> -P RaceSeries.cmake
@@ -37,6 +37,7 @@ run_series(12 first)
 set(index 0)
 set(money 0)
 set(previousNext "")
+set(previousScene "")
 foreach(line IN LISTS first)
   math(EXPR index "${index} + 1")
   string(JSON scene GET "${line}" scene)
@@ -50,9 +51,11 @@ foreach(line IN LISTS first)
     if(NOT scene STREQUAL "Level_${index}")
       message(FATAL_ERROR "race ${index} played ${scene}, not Level_${index}: ${line}")
     endif()
-  elseif(NOT scene MATCHES "^Level_[123]$")
+  elseif(previousScene STREQUAL "Level_10" AND NOT scene MATCHES "^Level_[123]$")
+    # Leaving the last level draws a level of the loop range; from there the levels follow in order.
     message(FATAL_ERROR "race ${index} after the last level played ${scene}, outside the loop range: ${line}")
   endif()
+  set(previousScene "${scene}")
   if(NOT previousNext STREQUAL "" AND NOT previousNext STREQUAL scene)
     message(FATAL_ERROR "race ${index} played ${scene}, but the race before said ${previousNext} comes next")
   endif()
