@@ -71,8 +71,8 @@ std::string ReportToJson(const RaceReport& r) {
              Number(sh.rpm) + ", \"grade\": " + Quoted(sh.grade) + "}";
     }
     s += "], \"turbos\": " + std::to_string(r.turbos) + ", \"money\": " + Number(r.money) +
-         ", \"passedLevels\": " + std::to_string(r.passedLevels) + ", \"car\": " + Quoted(r.car) +
-         ", \"spent\": " + Number(r.spent) + ", \"upgrades\": {";
+         ", \"passedLevels\": " + std::to_string(r.passedLevels) + ", \"opponent\": " + Quoted(r.opponent) +
+         ", \"car\": " + Quoted(r.car) + ", \"spent\": " + Number(r.spent) + ", \"upgrades\": {";
     for (std::size_t i = 0; i < r.upgrades.size(); ++i)
         s += (i ? ", " : "") + Quoted(r.upgrades[i].first) + ": " + std::to_string(r.upgrades[i].second);
     s += "}}";
@@ -119,6 +119,13 @@ void Autoplay::Attach() {
     machine->On<Tessel::Core::LoseState>([finish] { finish(false); });
 
     if (CarTransmission* transmission = car->Transmission()) {
+        // The grade is computed from the revolutions the gear changed at; the slow-down follows at once.
+        Platform::Ref<PlayerCar> gearCar(car);
+        transmission->OnGearChanged.Subscribe(
+            [this, gearCar](int) {
+                if (PlayerCar* c = gearCar.Get(); c && c->Engine()) pendingRpm_ = c->Engine()->CurrentRevolutions();
+            },
+            this);
         transmission->OnPerfectSwitch.Subscribe([this] { pendingGrade_ = "perfect"; }, this);
         transmission->OnGoodSwitch.Subscribe([this] { pendingGrade_ = "good"; }, this);
         transmission->OnBadSwitch.Subscribe([this] { pendingGrade_ = "bad"; }, this);
@@ -130,7 +137,7 @@ void Autoplay::Attach() {
                 ShiftRecord rec;
                 rec.time = static_cast<float>(Platform::Engine::Current()->GetTime().time) - startTime_;
                 rec.gear = gear;
-                rec.rpm = c->Engine() ? c->Engine()->CurrentRevolutions() : 0.0f;
+                rec.rpm = pendingRpm_;
                 rec.grade = pendingGrade_;
                 current_->shifts.push_back(rec);
             },
@@ -203,6 +210,8 @@ void Autoplay::OnInput() {
                 current_->money = db->Money.Value();
                 current_->passedLevels = db->PassedLevels.Value();
             }
+            if (auto* enemy = Platform::FindObjectOfType<Kavo::Source::Cars::EnemyCar>())
+                if (Kavo::Source::Cars::CarConfig* config = enemy->Config()) current_->opponent = config->carName;
             RecordCar();
             reports_.push_back(*current_);
             if (onReport) onReport(reports_.back());

@@ -43,6 +43,7 @@ struct RaceReport {
     float spent = 0;    // money spent on the start screen before this race
     // Upgrade levels bought for the car, by parameter (levels above 0 only, in parameter order).
     std::vector<std::pair<std::string, int>> upgrades;
+    std::string opponent;  // the carName the opponent drove
 };
 
 // The report as one line of JSON (no newline).
@@ -99,6 +100,7 @@ private:
     float threshold_ = 0;
     int thresholdGear_ = 0;
     std::string pendingGrade_;
+    float pendingRpm_ = 0;  // revolutions when the gear changed, before the shift's slow-down
     std::optional<RaceReport> current_;
     int framesSinceResult_ = -1;
 };

@@ -11,11 +11,15 @@
 #include "hud/cameras/HudCameraTypes.h"
 #include "hud/display/HudDisplayTypes.h"
 #include "kit/animations/AnimationTypes.h"
+#include "kit/health/HealthTypes.h"
 #include "kit/input/InputTypes.h"
+#include "kit/pools/PoolTypes.h"
 #include "kit/ui/UiKitTypes.h"
 #include "kit/utilities/UtilitiesTypes.h"
+#include "platform/animation/Animation.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/TypeRegistry.h"
+#include "platform/navigation/Navigation.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Render.h"
@@ -44,14 +48,18 @@ void RegisterGameTypes() {
     Platform::RegisterRenderTypes(reg);
     Platform::RegisterUiTypes(reg);
     Platform::RegisterAudioTypes(reg);
+    Platform::RegisterNavigationTypes(reg);
+    Platform::RegisterAnimatorTypes(reg);
     // The game's subsystems, in the order they build on each other.
     Kavo::Global::RegisterRuntimeTypes(reg);
     Tessel::Utilities::RegisterUtilitiesTypes(reg);
+    Kavo::Global::Pool::RegisterPoolTypes(reg);
     Tessel::Animations::RegisterAnimationTypes(reg);
     Tessel::Core::RegisterFlowTypes(reg);
     Tessel::Core::RegisterLevelTypes(reg);
     Tessel::Utilities::RegisterKitInputTypes(reg);
     Tessel::UI::RegisterKitUiTypes(reg);
+    Tessel::Gameplay::RegisterHealthTypes(reg);
     Tessel::UI::RegisterFinishScreenTypes(reg);
     Kavo::Source::Cars::RegisterCarTypes(reg);
     Kavo::Source::Cars::RegisterProgressionTypes(reg);

@@ -8,6 +8,7 @@
 #include "app/Options.h"
 #include "app/RaceLoop.h"
 #include "app/RunReports.h"
+#include "kit/utilities/DMath.h"
 #include "platform/data/Data.h"
 #include "platform/data/SceneManager.h"
 #include "platform/engine/Engine.h"
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
     Platform::Engine engine(config);
     std::uint32_t seed = opt.seedGiven ? opt.seed : std::random_device{}();
     Platform::Random::InitState(seed);
+    // The launch reseeds the generator from the stored launch counter; a given seed is what it draws from.
+    if (opt.seedGiven) Tessel::Utilities::DMath::SetLaunchSeed(seed);
     Platform::OpenSaveDatabase(opt.saveDir);
 
     App::RegisterGameTypes();

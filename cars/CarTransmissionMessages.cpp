@@ -5,6 +5,7 @@
 #include "platform/data/Data.h"
 #include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/ui/UI.h"
 #include "runtime/Refs.h"
 
@@ -13,6 +14,15 @@ namespace Kavo::Source::Cars {
 using ::Source::Code::References::Refs;
 
 void UiMessagesRoot::Awake() { Refs::InjectAsSingle<UiMessagesRoot>(this); }
+
+void UiMessageReplacesOlder::Awake() {
+    Platform::Transform* parent = GetTransform()->Parent();
+    if (!parent) return;
+    for (Platform::Transform* sibling : std::vector<Platform::Transform*>(parent->Children())) {
+        Platform::SceneObject* other = sibling->GetSceneObject();
+        if (other != GetSceneObject() && other->GetComponent<UiMessage>()) Platform::Destroy(other);
+    }
+}
 
 void CarTransmissionMessages::OnSetup() {
     _uiMessagesRoot = Refs::Get<UiMessagesRoot>();

@@ -22,6 +22,13 @@ public:
     Platform::Ref<Platform::Text> messageLabel;
 };
 
+// On a message template's root: a new message takes the place of those shown before it under the
+// same container, so the player reads one grade at a time.
+class UiMessageReplacesOlder : public Platform::Component {
+public:
+    void Awake() override;
+};
+
 // The scene's container of HUD messages; registered in the reference registry when created.
 class UiMessagesRoot : public Platform::Component {
 public:

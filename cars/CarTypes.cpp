@@ -148,6 +148,7 @@ void RegisterCarTypes(Platform::TypeRegistry& reg) {
     // HUD messages.
     reg.Component<UiMessage>("UiMessage").Field("messageLabel", &UiMessage::messageLabel);
     reg.Component<UiMessagesRoot>("UiMessagesRoot").Field("root", &UiMessagesRoot::root);
+    reg.Component<UiMessageReplacesOlder>("UiMessageReplacesOlder");
 
     // Lanes.
     reg.Component<CarSplineCase>("CarSplineCase");

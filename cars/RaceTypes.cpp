@@ -5,6 +5,8 @@
 #include "cars/CarVisualTypes.h"
 #include "cars/EnemyCarInstaller.h"
 #include "cars/PlayerControls.h"
+#include "cars/TrackDressing.h"
+#include "platform/spline/Spline.h"
 #include "platform/engine/TypeRegistry.h"
 #include "progression/CarsContainer.h"
 #include "runtime/ZellCache.h"
@@ -41,6 +43,52 @@ void RegisterRaceTypes(Platform::TypeRegistry& reg) {
         .Field("defaultPlayerCar", &CarsContainer::defaultPlayerCar)
         .Field("allCars", &CarsContainer::allCars);
     reg.Component<PlayerCarConfigs>("PlayerCarConfigs").Field("configsContainer", &PlayerCarConfigs::configsContainer);
+    PlayerCarConfigs::InstallDefaultConfigSource();
+
+    reg.Enum<TrackBackdrop>("TrackBackdrop")
+        .Value("None", TrackBackdrop::None)
+        .Value("Hills", TrackBackdrop::Hills)
+        .Value("Mesas", TrackBackdrop::Mesas)
+        .Value("Skyline", TrackBackdrop::Skyline);
+    reg.Record<TrackPalette>("TrackPalette")
+        .Field("ground", &TrackPalette::ground)
+        .Field("verge", &TrackPalette::verge)
+        .Field("road", &TrackPalette::road)
+        .Field("edgeLine", &TrackPalette::edgeLine)
+        .Field("laneLine", &TrackPalette::laneLine)
+        .Field("barrier", &TrackPalette::barrier)
+        .Field("barrierStripe", &TrackPalette::barrierStripe)
+        .Field("gantry", &TrackPalette::gantry)
+        .Field("banner", &TrackPalette::banner)
+        .Field("marker", &TrackPalette::marker)
+        .Field("lamp", &TrackPalette::lamp)
+        .Field("glass", &TrackPalette::glass)
+        .Field("buildings", &TrackPalette::buildings)
+        .Field("foliage", &TrackPalette::foliage)
+        .Field("rocks", &TrackPalette::rocks)
+        .Field("backdropColor", &TrackPalette::backdropColor)
+        .Field("backdrop", &TrackPalette::backdrop)
+        .Field("buildingHeight", &TrackPalette::buildingHeight).MinMax()
+        .Field("buildingWeight", &TrackPalette::buildingWeight).Range(0, 100)
+        .Field("treeWeight", &TrackPalette::treeWeight).Range(0, 100)
+        .Field("pineWeight", &TrackPalette::pineWeight).Range(0, 100)
+        .Field("cactusWeight", &TrackPalette::cactusWeight).Range(0, 100)
+        .Field("rockWeight", &TrackPalette::rockWeight).Range(0, 100)
+        .Field("containerWeight", &TrackPalette::containerWeight).Range(0, 100)
+        .Field("lampSpacing", &TrackPalette::lampSpacing).Range(0, 1000)
+        .Field("grandstands", &TrackPalette::grandstands);
+    reg.Component<TrackDressing>("TrackDressing")
+        .Field("length", &TrackDressing::length).Range(50, 20000)
+        .Field("runOut", &TrackDressing::runOut).Range(0, 5000)
+        .Field("laneSpacing", &TrackDressing::laneSpacing).Range(2, 20)
+        .Field("stripeSpacing", &TrackDressing::stripeSpacing).Range(2, 100)
+        .Field("sceneryDensity", &TrackDressing::sceneryDensity).Range(0, 4)
+        .Field("palette", &TrackDressing::palette)
+        .Field("seed", &TrackDressing::seed)
+        .Field("lights", &TrackDressing::lights)
+        .Field("playerLane", &TrackDressing::playerLane)
+        .Field("enemyLane", &TrackDressing::enemyLane)
+        .Field("finishLine", &TrackDressing::finishLine);
 }
 
 }  // namespace Kavo::Source::Cars

@@ -60,14 +60,7 @@ void ClaimRewardOnClick::FadeBody() {
             graphic->color.a = 0.0f;
             continue;
         }
-        Platform::Ref<Platform::Graphic> ref(graphic);
-        Platform::Tweens::To(
-            [ref] { return ref.Get() ? ref.Get()->color.a : 0.0f; },
-            [ref](float a) {
-                if (Platform::Graphic* g = ref.Get()) g->color.a = a;
-            },
-            0.0f, PickDuration)
-            .SetTarget(graphic);
+        Platform::DOFade(*graphic, 0.0f, PickDuration);
     }
     if (_pickWithAnimation) {
         Platform::Transform& node = body->GetTransform();

@@ -24,7 +24,8 @@ void FinishScreenSceneLoader::OnDisable() {
 }
 
 void FinishScreenSceneLoader::Update() {
-    if (!_isButton && Utilities::DInput::IsMouseReleased()) OnClick();
+    // A touch counts as much as a click: the window host passes real touches, not mouse copies of them.
+    if (!_isButton && Utilities::DInput::IsPointerReleased()) OnClick();
 }
 
 void FinishScreenSceneLoader::OnClick() {

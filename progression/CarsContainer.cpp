@@ -58,16 +58,17 @@ CarConfig* PlayerCarConfigs::CurrentCarConfig() {
     return _currentCarConfig;
 }
 
-void PlayerCarConfigs::Awake() {
-    Platform::Ref<PlayerCarConfigs> self(this);
-    Car::DefaultConfigSource() = [self]() -> CarConfig* {
-        PlayerCarConfigs* configs = self.Get();
+void PlayerCarConfigs::InstallDefaultConfigSource() {
+    // Through the scene singleton, whichever of the catalogue and the car wakes first.
+    Car::DefaultConfigSource() = []() -> CarConfig* {
+        PlayerCarConfigs* configs = Instance();
         return configs && configs->configsContainer ? configs->configsContainer->defaultPlayerCar : nullptr;
     };
+}
+
+void PlayerCarConfigs::Awake() {
     if (CarConfig* current = CurrentCarConfig())
         if (PlayerCar* player = PlayerCar::Instance()) player->SetConfig(current);
 }
-
-void PlayerCarConfigs::OnDestroy() { Car::DefaultConfigSource() = nullptr; }
 
 }  // namespace Kavo::Source::Cars

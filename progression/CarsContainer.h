@@ -45,10 +45,11 @@ public:
     void SetCurrentCarConfig(CarConfig* config) { _currentCarConfig = config; }
     CarsContainer* GetContainer() const { return configsContainer; }
 
-    // Makes the container's default car the fallback of cars without a configuration, then puts
-    // CurrentCarConfig on the player's car.
+    // Puts CurrentCarConfig on the player's car.
     void Awake() override;
-    void OnDestroy() override;
+    // Makes the scene catalogue's default car the fallback of cars without a configuration (found
+    // through Instance(), so the order in which the catalogue and the cars wake does not matter).
+    static void InstallDefaultConfigSource();
 
 private:
     CarConfig* _currentCarConfig = nullptr;

@@ -31,7 +31,14 @@ class GameProgressionDatabase;
 }
 namespace Tessel::Gameplay {
 class Level;
+class GameplaySettings;
 }
+// Defined by the gameplay kit: kit/health/Units.cpp (callers link dr_kit_health) and
+// kit/behaviours/RoutineResolver.cpp (callers link dr_kit_behaviours).
+namespace Tessel {
+class Player;
+class RoutineResolver;
+}  // namespace Tessel
 
 namespace Tessel::Utilities {
 
@@ -61,6 +68,8 @@ public:
     static Tessel::Databases::GameProgressionDatabase* _db();
     // The scene's scene loader (created when missing and allowed).
     static Tessel::Core::SceneLoader* _sceneLoader();
+    // The scene's routine resolver (created when missing and allowed).
+    static Tessel::RoutineResolver* _routineResolver();
     // The cached T while alive, else LazySugar::FindLazy<T>() (which may create it).
     template <class T>
     static T* Lazy() {
@@ -75,6 +84,8 @@ public:
     static Platform::Camera* _mainCamera();
     // The first active Level; nullptr outside level scenes.
     static Tessel::Gameplay::Level* _level();
+    // The first active kit Player; nullptr when the scene has none.
+    static Tessel::Player* _player();
 
     // The cached T while alive, else the first active T; nullptr when none (nothing is created).
     template <class T>
@@ -91,6 +102,9 @@ public:
     SettingsFacade() = delete;
     // The CoreSettings record; nullptr while data/resources/CoreSettings.json is missing.
     static Tessel::Utils::CoreSettings* _coreData();
+    // The GameplaySettings record (defined with the car model, cars/GameplaySettings.cpp); nullptr while
+    // its file is missing.
+    static Tessel::Gameplay::GameplaySettings* _gameData();
     // Any settings record through SingletonData<T>.
     template <class T>
     static T* Data() {

@@ -8,6 +8,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 #include "platform/vcam/VirtualCamera.h"
+#include "runtime/Refs.h"
 
 namespace Tessel::Cameras {
 namespace {
@@ -23,6 +24,8 @@ void EnsureShakeMethod() {
 }
 
 }  // namespace
+
+void CameraShaker::Awake() { ::Source::Code::References::Refs::InjectAsSingle<CameraShaker>(this); }
 
 void CameraShaker::FindNoise() {
     if (!_vcam) _vcam = GetComponent<Platform::VirtualCamera>();

@@ -21,7 +21,9 @@ public:
     float delay = 0.0f;      // seconds of game time before the shake begins
 };
 
-// Beside a virtual camera with a CameraNoise; found through Refs (Refs::Get<CameraShaker>()).
+// Beside a virtual camera with a CameraNoise; registered in Refs when created (the first one of the
+// scene is the one Refs::Get<CameraShaker>() answers with), so a lookup never has to search the scene
+// and never weeds out a second shaker on another camera.
 class CameraShaker : public Platform::Component {
 public:
     static constexpr const char* kShakeMethod = "ShakeUsingProfile";
@@ -38,6 +40,7 @@ public:
     // The noise being driven, or nullptr before the first Shake or without one.
     Platform::CameraNoise* Noise() const { return _cameraNoise.Get(); }
 
+    void Awake() override;
     void Update() override;
 
 protected:

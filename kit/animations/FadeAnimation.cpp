@@ -8,22 +8,6 @@
 
 namespace Tessel::Animations {
 
-namespace {
-// Alpha of a component's `color` to `end`; the tween targets the component and dies with it.
-template <class C>
-Platform::Tween FadeColor(C& holder, float end, float seconds) {
-    Platform::Ref<C> ref(&holder);
-    Platform::Tween tween = Platform::TweenManager::Current().To(
-        std::function<float()>([ref] { return ref ? ref->color.a : 0.0f; }),
-        std::function<void(float)>([ref](float a) {
-            if (C* c = ref.Get()) c->color.a = a;
-        }),
-        end, seconds);
-    tween.SetTarget(&holder);
-    return tween;
-}
-}  // namespace
-
 Platform::Tween FadeAnimation::CreateTween() {
     Platform::SceneObject* object = Target()->GetSceneObject();
     auto* sprite = object->GetComponent<Platform::MeshRenderer>();
@@ -33,7 +17,7 @@ Platform::Tween FadeAnimation::CreateTween() {
                                                   "', it has neither a MeshRenderer nor a UI Graphic");
 
     Platform::Tween tween;
-    if (sprite) tween = FadeColor(*sprite, CalculatedTo(), CalculatedDuration());
+    if (sprite) tween = Platform::DOFade(*sprite, CalculatedTo(), CalculatedDuration());
     if (graphic) {
         float end = CalculatedTo();
         if (_fromZero) {
@@ -41,7 +25,7 @@ Platform::Tween FadeAnimation::CreateTween() {
             graphic->color.a = 0;
         }
         // The sprite's tween runs on beside it; the graphic's is the one this component drives.
-        tween = FadeColor(*graphic, end, CalculatedDuration());
+        tween = Platform::DOFade(*graphic, end, CalculatedDuration());
     }
     return tween;
 }

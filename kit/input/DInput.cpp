@@ -36,6 +36,13 @@ bool DInput::IsMousePressed() { return Input::GetMouseButtonDown(0); }
 bool DInput::IsMousePressing() { return Input::GetMouseButton(0); }
 bool DInput::IsMouseReleased() { return Input::GetMouseButtonUp(0); }
 
+bool DInput::IsPointerReleased() {
+    if (Input::GetMouseButtonUp(0)) return true;
+    for (const Platform::Touch& touch : Platform::Input::State().Touches())
+        if (touch.phase == Platform::TouchPhase::Ended) return true;
+    return false;
+}
+
 bool DInput::IsLeftPressed() { return Down(KeyCode::LeftArrow, KeyCode::A); }
 bool DInput::IsLeftPressing() { return Held(KeyCode::LeftArrow, KeyCode::A); }
 bool DInput::IsLeftReleased() { return Up(KeyCode::LeftArrow, KeyCode::A); }

@@ -17,6 +17,8 @@ public:
     static bool IsMousePressed();
     static bool IsMousePressing();
     static bool IsMouseReleased();
+    // The mouse button went up, or a finger left the screen, this frame: a tap ended, whatever made it.
+    static bool IsPointerReleased();
 
     // Each direction is its arrow key or its letter (A, D, W, S); the arrow is asked first and the
     // letter only when the arrow does not qualify. Down this frame / held / up this frame.

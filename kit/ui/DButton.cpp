@@ -6,10 +6,12 @@ namespace Tessel::UI {
 
 void DButton::SetIsInteractive(bool value) {
     if (value != _isInteractive) {
+        // Hidden graphics too: a button switched off while its panel is hidden must look off once shown.
+        // The look goes through the tint, so a designed alpha and colour fades are kept.
         std::vector<Platform::Graphic*> graphics;
-        GetComponentsInChildren(graphics);
+        GetComponentsInChildren(graphics, true);
         const float alpha = value ? 1.0f : _disabledAlpha;
-        for (Platform::Graphic* graphic : graphics) graphic->color.a = alpha;
+        for (Platform::Graphic* graphic : graphics) graphic->tint.a = alpha;
     }
     _isInteractive = value;
 }

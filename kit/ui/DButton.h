@@ -25,8 +25,8 @@ public:
     bool _isInteractive = true;
 
     bool IsInteractive() const { return _isInteractive; }
-    // A change sets the alpha of every graphic on the button and its active children at once: 1 when
-    // interactive, else _disabledAlpha. Setting the current value again touches nothing.
+    // A change sets the tint alpha of every graphic on the button and its children, shown or hidden, at
+    // once: 1 when interactive, else _disabledAlpha. Setting the current value again touches nothing.
     void SetIsInteractive(bool value);
     // From now on Clicked fires on pointer down instead of on click.
     void SetPointerDownAsClick() { _clickIsPointerDown = true; }

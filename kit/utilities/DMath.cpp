@@ -20,9 +20,19 @@ std::uint32_t DMath::Init(int seedCounter, float frameDeltaSeconds) {
     return seed;
 }
 
+namespace {
+std::optional<std::uint32_t>& LaunchSeed() {
+    static std::optional<std::uint32_t> seed;
+    return seed;
+}
+}  // namespace
+
+void DMath::SetLaunchSeed(std::optional<std::uint32_t> seed) { LaunchSeed() = seed; }
+
 void DMath::Init() {
     const int counter = Platform::SaveStore::Load<int>(SeedKey, 0);
-    Init(counter, Platform::Time::DeltaTime());
+    if (LaunchSeed()) Platform::Random::InitState(*LaunchSeed());
+    else Init(counter, Platform::Time::DeltaTime());
     // Written at once, so a crash later in this launch still gives the next launch a new seed.
     Platform::SaveStore::Save<int>(SeedKey, counter + 1);
 }

@@ -2,6 +2,7 @@
 // Random numbers and rounding for all game code. Float draws include both ends of their range;
 // integer draws round a float draw half to even, so the two ends are half as likely as inner values.
 #include <cstdint>
+#include <optional>
 
 #include "platform/engine/Math.h"
 
@@ -13,8 +14,12 @@ public:
     static constexpr const char* SeedKey = "_seed";
 
     // Once per launch, right after the first scene loaded: seeds from this frame's delta time and the
-    // stored launch counter (default 0), then stores counter + 1.
+    // stored launch counter (default 0), then stores counter + 1. A launch seed given to the game
+    // (SetLaunchSeed, the command line's --seed) is what the generator draws from instead; the counter
+    // still counts the launch.
     static void Init();
+    // The seed the next Init draws from; nullopt goes back to the launch counter.
+    static void SetLaunchSeed(std::optional<std::uint32_t> seed);
     // Seeds the engine's generator with int(frameDelta x 1000 x seedCounter); returns the seed used.
     static std::uint32_t Init(int seedCounter, float frameDeltaSeconds);
 

@@ -67,6 +67,9 @@ public:
     static float DistanceTo(const Platform::Transform& a, const Platform::Transform& b);
     // Squared world distance below d squared.
     static bool InRange(const Platform::Transform& from, const Platform::Transform& to, float d);
+    // World distance from t to the scene's kit Player (the gameplay facade's), infinity without one.
+    // Defined with the player (kit/health); callers link dr_kit_health.
+    static float DistanceToPlayer(const Platform::Transform& t);
 
     // Item whose node is nearest to from (the first of equals); absent items are skipped and nothing
     // is returned when every item is absent. An empty collection fails with an out-of-range "index".

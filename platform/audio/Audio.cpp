@@ -9,6 +9,10 @@
 #include <cstring>
 #include <filesystem>
 
+#ifndef DR_DEFAULT_DATA_DIR
+#define DR_DEFAULT_DATA_DIR "data"
+#endif
+
 namespace Platform {
 
 // ---- Clips ----
@@ -140,7 +144,7 @@ bool ValidClipName(std::string_view name) {
 AudioSystem::AudioSystem(std::string dataDir) : dataDir_(std::move(dataDir)) {
     if (dataDir_.empty()) {
         const char* env = std::getenv("DR_DATA_DIR");
-        dataDir_ = env && *env ? env : "data";
+        dataDir_ = env && *env ? env : DR_DEFAULT_DATA_DIR;
     }
 }
 

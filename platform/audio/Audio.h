@@ -79,7 +79,8 @@ public:
 // the null device: time still passes and IsPlaying is right, nothing is heard.
 class AudioSystem : public EngineSystem {
 public:
-    // `dataDir` is the data folder whose audio/ holds the WAV clips.
+    // `dataDir` is the data folder whose audio/ holds the WAV clips; empty: $DR_DATA_DIR, else the
+    // data directory the build was configured with.
     explicit AudioSystem(std::string dataDir = {});
     ~AudioSystem() override;
 

@@ -20,6 +20,7 @@ namespace Platform::Data::Detail {
 namespace {
 
 const TypeRegistry& Registry() { return TypeRegistry::Global(); }
+double Shortest(float f);
 
 Site WithField(const Site& site, const std::string& part) {
     Site s = site;
@@ -141,21 +142,101 @@ const std::string& RequireString(const Json& j, const Site& site, const char* wh
     return j.get_ref<const std::string&>();
 }
 
+// The value an event-list call passes to a method taking `signature`'s argument.
+EventArgument ReadArgument(const Json* j, const ComponentMethods::Signature& signature, const std::string& method,
+                           const Site& site, const Resolver& resolver) {
+    EventArgument a;
+    a.kind = signature.argument;
+    if (signature.argument == ArgumentKind::None) {
+        if (j) Fail(site, "'" + method + "' takes no argument");
+        return a;
+    }
+    if (!j) {
+        const char* what = signature.argument == ArgumentKind::Bool    ? "a bool"
+                           : signature.argument == ArgumentKind::Int   ? "an int"
+                           : signature.argument == ArgumentKind::Float ? "a float"
+                           : signature.argument == ArgumentKind::String ? "a string"
+                                                                        : "an object reference";
+        Fail(site, "'" + method + "' takes " + what + ": the call needs \"argument\"");
+    }
+    switch (signature.argument) {
+        case ArgumentKind::Bool:
+            if (!j->is_boolean()) Fail(site, "expected true or false, found " + DescribeJson(*j));
+            a.boolValue = j->get<bool>();
+            break;
+        case ArgumentKind::Int: {
+            std::int64_t v = ReadInteger(*j, site);
+            if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+                Fail(site, fmt::format("{} does not fit a 32-bit integer", v));
+            a.intValue = static_cast<int>(v);
+            break;
+        }
+        case ArgumentKind::Float: a.floatValue = ReadFloat(*j, site); break;
+        case ArgumentKind::String: a.stringValue = RequireString(*j, site, "text"); break;
+        case ArgumentKind::Object: {
+            if (j->is_null()) break;
+            const TypeInfo* target = Registry().FindType(signature.objectType);
+            if (target && target->Category() == TypeCategory::Record) {
+                const std::string& path = RequireString(*j, site, "a settings record reference (a resource path)");
+                SettingsRecord* record = nullptr;
+                try {
+                    record = Resources::LoadOrThrow(path, *target);
+                } catch (const DataLoadError& e) {
+                    Fail(site, "the record '" + path + "' cannot be loaded: " + e.what());
+                }
+                if (!record) Fail(site, "dangling reference: there is no record '" + path + "' (resources/" + path + ".json)");
+                a.objectValue.Reset(record);
+                break;
+            }
+            if (!resolver.SceneReferencesAllowed()) Fail(site, "settings records cannot refer to scene objects or components");
+            const std::string& id = RequireString(*j, site, "a reference (an id)");
+            Object* found = resolver.FindId(id);
+            if (!found) Fail(site, "dangling reference: no object or component with id '" + id + "' in this file");
+            if (signature.objectType == std::type_index(typeid(SceneObject))) {
+                if (!dynamic_cast<SceneObject*>(found)) Fail(site, "id '" + id + "' is a component; the method takes an object");
+            } else if (signature.objectType == std::type_index(typeid(Component))) {
+                if (!dynamic_cast<Component*>(found)) Fail(site, "id '" + id + "' is an object; the method takes a component");
+            } else if (signature.objectType != std::type_index(typeid(Object))) {
+                if (!target) Fail(site, "the method's argument type is not registered");
+                if (auto* o = dynamic_cast<SceneObject*>(found)) {
+                    found = nullptr;
+                    for (const auto& c : o->Components())
+                        if (target->IsInstance(*c)) {
+                            found = c.get();
+                            break;
+                        }
+                    if (!found) Fail(site, "object '" + id + "' has no component of type " + target->Name());
+                } else if (!target->IsInstance(*found)) {
+                    auto* c = dynamic_cast<Component*>(found);
+                    Fail(site, "id '" + id + "' is a " + std::string(c ? c->TypeName() : "?") + ", not a " + target->Name());
+                }
+            }
+            a.objectValue.Reset(found);
+            break;
+        }
+        case ArgumentKind::None: break;
+    }
+    return a;
+}
+
 void ReadEventList(const Json& j, EventList& list, const Site& site, const Resolver& resolver) {
     if (!j.is_array()) Fail(site, "expected an event list as an array of calls, found " + DescribeJson(j));
     list.ClearCalls();
     for (std::size_t i = 0; i < j.size(); ++i) {
         Site s = WithField(site, fmt::format("[{}]", i));
         const Json& call = j[i];
-        if (!call.is_object()) Fail(s, "expected a call as {\"target\": id, \"component\": type, \"method\": name}");
+        if (!call.is_object())
+            Fail(s, "expected a call as {\"target\": id, \"component\": type, \"method\": name, \"argument\": value}");
         const Json* target = nullptr;
         const Json* component = nullptr;
         const Json* method = nullptr;
+        const Json* argument = nullptr;
         for (const auto& [name, v] : call.items()) {
             if (name == "target") target = &v;
             else if (name == "component") component = &v;
             else if (name == "method") method = &v;
-            else Fail(WithField(s, name), "unknown key of a call (target, component, method)");
+            else if (name == "argument") argument = &v;
+            else Fail(WithField(s, name), "unknown key of a call (target, component, method, argument)");
         }
         if (!target || !method) Fail(s, "a call needs \"target\" and \"method\"");
         const std::string& id = RequireString(*target, WithField(s, "target"), "the target id");
@@ -171,7 +252,20 @@ void ReadEventList(const Json& j, EventList& list, const Site& site, const Resol
                 Fail(WithField(s, "component"), "unknown component type '" + typeName + "'");
         }
         if (auto* o = dynamic_cast<SceneObject*>(found)) {
-            if (!type) Fail(s, "a call on object '" + id + "' needs \"component\"");
+            if (!type) {
+                // A method of the object itself.
+                const EventList::ObjectMethod* m = EventList::FindObjectMethod(methodName);
+                if (!m) {
+                    std::string names;
+                    for (const auto& om : EventList::ObjectMethods()) names += (names.empty() ? "" : ", ") + std::string(om.name);
+                    Fail(WithField(s, "method"), "object '" + id + "' has no method '" + methodName + "' (objects have: " +
+                                                     names + "; name \"component\" for a component's method)");
+                }
+                ComponentMethods::Signature signature;
+                signature.argument = m->argument;
+                list.AddObjectCall(o, methodName, ReadArgument(argument, signature, methodName, WithField(s, "argument"), resolver));
+                continue;
+            }
             c = nullptr;
             for (const auto& candidate : o->Components())
                 if (type->IsInstance(*candidate)) {
@@ -183,10 +277,29 @@ void ReadEventList(const Json& j, EventList& list, const Site& site, const Resol
             Fail(WithField(s, "component"), "component '" + id + "' is not a " + type->Name());
         }
         if (!c) Fail(WithField(s, "target"), "id '" + id + "' is not an object or a component");
-        if (!ComponentMethods::Find(*c, methodName))
-            Fail(WithField(s, "method"), std::string(c->TypeName()) + " has no method '" + methodName + "'");
-        list.AddCall(c, methodName);
+        const ComponentMethods::Signature* signature = ComponentMethods::FindSignature(*c, methodName);
+        if (!signature) Fail(WithField(s, "method"), std::string(c->TypeName()) + " has no method '" + methodName + "'");
+        list.AddCall(c, methodName, ReadArgument(argument, *signature, methodName, WithField(s, "argument"), resolver));
     }
+}
+
+Json WriteArgument(const EventArgument& a, const IdOf& idOf) {
+    switch (a.kind) {
+        case ArgumentKind::Bool: return a.boolValue;
+        case ArgumentKind::Int: return a.intValue;
+        case ArgumentKind::Float: return Shortest(a.floatValue);
+        case ArgumentKind::String: return a.stringValue;
+        case ArgumentKind::Object: {
+            Object* o = a.objectValue.Get();
+            if (auto* record = dynamic_cast<SettingsRecord*>(o))
+                return record->ResourcePath().empty() ? Json(nullptr) : Json(record->ResourcePath());
+            std::string id = o ? idOf(o) : std::string();
+            if (id.empty()) return nullptr;
+            return id;
+        }
+        case ArgumentKind::None: break;
+    }
+    return nullptr;
 }
 
 void ReadReference(const Json& j, const ValueType& type, void* address, const Site& site, const Resolver& resolver) {
@@ -465,9 +578,14 @@ Json WriteValue(const ValueType& type, void* a, const IdOf& idOf) {
             Json calls = Json::array();
             for (const EventList::Call& call : static_cast<EventList*>(a)->Calls()) {
                 Component* c = call.target.Get();
-                std::string id = c ? idOf(c) : std::string();
+                SceneObject* o = call.object.Get();
+                std::string id = c ? idOf(c) : o ? idOf(o) : std::string();
                 if (id.empty()) continue;  // the target is gone or outside the scene
-                calls.push_back(Json{{"target", id}, {"component", std::string(c->TypeName())}, {"method", call.method}});
+                Json out{{"target", id}};
+                if (c) out["component"] = std::string(c->TypeName());
+                out["method"] = call.method;
+                if (call.argument.kind != ArgumentKind::None) out["argument"] = WriteArgument(call.argument, idOf);
+                calls.push_back(std::move(out));
             }
             return calls;
         }
@@ -511,8 +629,12 @@ void CollectReferences(const ValueType& type, void* a, const std::function<void(
             if (Object* o = type.getRef(a)) visit(o);
             break;
         case ValueKind::EventList:
-            for (const EventList::Call& call : static_cast<EventList*>(a)->Calls())
+            for (const EventList::Call& call : static_cast<EventList*>(a)->Calls()) {
                 if (Component* c = call.target.Get()) visit(c);
+                if (SceneObject* o = call.object.Get()) visit(o);
+                if (call.argument.kind == ArgumentKind::Object)
+                    if (Object* arg = call.argument.objectValue.Get(); arg && !dynamic_cast<SettingsRecord*>(arg)) visit(arg);
+            }
             break;
         case ValueKind::Array: {
             std::size_t n = type.size(a);

@@ -93,7 +93,10 @@ void Engine::PhaseInput() {
 }
 
 void Engine::PhaseStart() {
-    std::vector<Ref<Component>> starting;
+    // The two lists trade places, so both keep their capacity: components switched on and off again
+    // every frame (pooled objects) are listed anew each time without allocating.
+    std::vector<Ref<Component>>& starting = startingNow_;
+    starting.clear();
     starting.swap(pendingStart_);
     for (auto& ref : starting) {
         Component* c = ref.Get();
@@ -101,6 +104,7 @@ void Engine::PhaseStart() {
         c->started_ = true;
         SafeCall(c, "Start", [c] { c->Start(); });
     }
+    starting.clear();
 }
 
 void Engine::PhaseFixed() {
@@ -272,8 +276,15 @@ void Engine::Propagate(SceneObject* o, bool parentActive) {
         }
     }
     // Callbacks above may have changed this object's state again; children follow what it is now.
-    std::vector<Transform*> children = o->transform_.Children();
-    for (Transform* ch : children) Propagate(ch->GetSceneObject(), o->activeInHierarchy_);
+    // They are walked from a copy, since callbacks may re-parent them; the copies share one stack
+    // across the recursion, so switching a hierarchy on or off allocates nothing once it has grown.
+    const std::vector<Transform*>& children = o->transform_.Children();
+    if (children.empty()) return;
+    const std::size_t start = propagateStack_.size();
+    propagateStack_.insert(propagateStack_.end(), children.begin(), children.end());
+    const std::size_t end = propagateStack_.size();
+    for (std::size_t i = start; i < end; ++i) Propagate(propagateStack_[i]->GetSceneObject(), o->activeInHierarchy_);
+    propagateStack_.resize(start);
 }
 
 void Engine::ActivateComponents(SceneObject* o) {

@@ -218,9 +218,11 @@ private:
     bool listDirty_[3] = {false, false, false};
     int iterating_[3] = {0, 0, 0};
     std::vector<Ref<Component>> pendingStart_;
+    std::vector<Ref<Component>> startingNow_;  // the list PhaseStart walks
     std::vector<Ref<Object>> pendingDestroy_;
     std::vector<std::unique_ptr<Object>> graveyard_;
     std::vector<Ref<SceneObject>> unborn_;
+    std::vector<Transform*> propagateStack_;  // children being walked by Propagate, innermost last
     int constructionDepth_ = 0;
     std::vector<std::size_t> constructionMarks_;
 

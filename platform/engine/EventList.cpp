@@ -4,8 +4,30 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Methods.h"
+#include "platform/engine/SceneObject.h"
 
 namespace Platform {
+
+namespace {
+std::string PathOf(const Component* c) {
+    return c && c->GetSceneObject() ? c->GetSceneObject()->Path() : std::string("?");
+}
+}  // namespace
+
+const std::vector<EventList::ObjectMethod>& EventList::ObjectMethods() {
+    static const std::vector<ObjectMethod> methods = {{"SetActive", ArgumentKind::Bool}};
+    return methods;
+}
+
+const EventList::ObjectMethod* EventList::FindObjectMethod(std::string_view name) {
+    for (const ObjectMethod& m : ObjectMethods())
+        if (name == m.name) return &m;
+    return nullptr;
+}
+
+void EventList::AddObjectCall(SceneObject* object, std::string method, EventArgument argument) {
+    calls_.push_back({{}, Ref<SceneObject>(object), std::move(method), std::move(argument)});
+}
 
 EventList::Handle EventList::AddListener(std::function<void()> handler) {
     Handle h = ++next_;
@@ -25,16 +47,32 @@ void EventList::Invoke() const {
     std::vector<Listener> listeners = listeners_;
     Engine* engine = Engine::Current();  // calls run as callbacks of their targets
     for (const Call& call : calls) {
-        Component* target = call.target.Get();
-        if (!target) continue;
-        const ComponentMethods::Method* method = ComponentMethods::Find(*target, call.method);
-        if (!method) {
-            Log::Error("Event list: {0} on '{1}' has no method '{2}'", target->TypeName(),
-                       target->GetSceneObject() ? target->GetSceneObject()->Path() : std::string("?"), call.method);
+        if (SceneObject* object = call.object.Get()) {
+            const ObjectMethod* m = FindObjectMethod(call.method);
+            if (!m || m->argument != call.argument.kind) {
+                Log::Error("Event list: '{0}' has no object method {1}({2})", object->Path(), call.method,
+                           ArgumentKindName(call.argument.kind));
+                continue;
+            }
+            // The only object method today; a table of them would start here.
+            object->SetActive(call.argument.boolValue);
             continue;
         }
-        ComponentMethods::Method fn = *method;
-        engine->SafeCall(target, call.method.c_str(), [&] { fn(*target); });
+        Component* target = call.target.Get();
+        if (!target) continue;
+        const ComponentMethods::Signature* method = ComponentMethods::FindSignature(*target, call.method);
+        if (!method) {
+            Log::Error("Event list: {0} on '{1}' has no method '{2}'", target->TypeName(), PathOf(target), call.method);
+            continue;
+        }
+        if (method->argument != call.argument.kind) {
+            Log::Error("Event list: {0}.{1} on '{2}' takes {3}, the call passes {4}", target->TypeName(), call.method,
+                       PathOf(target), ArgumentKindName(method->argument), ArgumentKindName(call.argument.kind));
+            continue;
+        }
+        ComponentMethods::MethodWithArgument fn = method->call;
+        const EventArgument& argument = call.argument;
+        engine->SafeCall(target, call.method.c_str(), [&] { fn(*target, argument); });
     }
     for (const Listener& l : listeners) {
         try {

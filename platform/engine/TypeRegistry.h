@@ -21,6 +21,7 @@
 // EventList, std::vector<E> and std::array<E, N> of any of these, registered plain records (Struct),
 // T* to a settings record type, Ref<SceneObject> and Ref<T> to a component type.
 // Registering a type again under the same name replaces its description (tests register freely).
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -424,12 +425,27 @@ public:
         static_assert(std::is_base_of_v<C, T> && std::is_base_of_v<Platform::Component, T>,
                       "Method: component types only, with a method of T or a base of T");
         ComponentMethods::Register<T>(name, static_cast<void (T::*)()>(fn));
-        info_->methods_.push_back(std::move(name));
+        AddMethodName(std::move(name));
+        return *this;
+    }
+    // Makes a method of one argument (bool, int, float, std::string, or a pointer to a scene object,
+    // a component or a settings record type) callable by editor event lists, which pass the value set
+    // in data.
+    template <class C, class A>
+    TypeBuilder& Method(std::string name, void (C::*fn)(A)) {
+        static_assert(std::is_base_of_v<C, T> && std::is_base_of_v<Platform::Component, T>,
+                      "Method: component types only, with a method of T or a base of T");
+        ComponentMethods::Register<T, A>(name, static_cast<void (T::*)(A)>(fn));
+        AddMethodName(std::move(name));
         return *this;
     }
 
 private:
     void AddField(FieldInfo f);
+    void AddMethodName(std::string name) {
+        if (std::find(info_->methods_.begin(), info_->methods_.end(), name) == info_->methods_.end())
+            info_->methods_.push_back(std::move(name));
+    }
     FieldInfo& LastField();
     void SetRange(double min, double max);
     void SetMinMax();

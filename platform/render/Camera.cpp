@@ -123,7 +123,8 @@ void RegisterCameraTypes(TypeRegistry& reg) {
     reg.Enum<CameraClearFlags>("CameraClearFlags")
         .Value("SolidColor", CameraClearFlags::SolidColor)
         .Value("Depth", CameraClearFlags::Depth)
-        .Value("Nothing", CameraClearFlags::Nothing);
+        .Value("Nothing", CameraClearFlags::Nothing)
+        .Value("Sky", CameraClearFlags::Sky);
     reg.Component<Camera>("Camera")
         .Field("fieldOfView", &Camera::fieldOfView).Range(0.01, 179)
         .Field("nearClipPlane", &Camera::nearClipPlane).Range(1e-4, 1e9)

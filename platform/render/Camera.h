@@ -18,7 +18,8 @@ struct Ray {
     Vector3 GetPoint(float distance) const { return origin + direction * distance; }
 };
 
-enum class CameraClearFlags { SolidColor = 0, Depth = 1, Nothing = 2 };
+// Sky: the scene's environment sky (a gradient from the horizon up, with the sun's glow).
+enum class CameraClearFlags { SolidColor = 0, Depth = 1, Nothing = 2, Sky = 3 };
 
 class Camera : public Component {
 public:

@@ -20,6 +20,16 @@ std::vector<Panel>& Panels() {
     return panels;
 }
 
+struct WatchLine {
+    std::string label;
+    std::string text;
+};
+
+std::vector<WatchLine>& WatchList() {
+    static std::vector<WatchLine> lines;
+    return lines;
+}
+
 constexpr std::size_t kFrameSamples = 240;
 
 void DrawObject(SceneObject* o) {
@@ -59,6 +69,25 @@ int DevOverlay::AddPanel(std::string name, std::function<void()> draw) {
 
 void DevOverlay::RemovePanel(int id) {
     std::erase_if(Panels(), [id](const Panel& p) { return p.id == id; });
+}
+
+void DevOverlay::Watch(std::string_view label, std::string_view text) {
+    for (WatchLine& line : WatchList())
+        if (line.label == label) {
+            line.text.assign(text);
+            return;
+        }
+    WatchList().push_back({std::string(label), std::string(text)});
+}
+
+void DevOverlay::Unwatch(std::string_view label) {
+    std::erase_if(WatchList(), [label](const WatchLine& line) { return line.label == label; });
+}
+
+std::string DevOverlay::WatchedText(std::string_view label) {
+    for (const WatchLine& line : WatchList())
+        if (line.label == label) return line.text;
+    return {};
 }
 
 void DevOverlay::RecordFrameTime(float milliseconds) {
@@ -103,6 +132,7 @@ void DevOverlay::Draw() {
         float worst = *std::max_element(ordered.begin(), ordered.end());
         ImGui::Text("frame %ld  %.2f ms  (worst %.2f)  target %d fps", engine.GetTime().frameCount, last, worst,
                     engine.TargetFrameRate());
+        if (pausedNote_) ImGui::TextColored(ImVec4(1, 0.8f, 0.2f, 1), "PAUSED at a debug break - F2 goes on");
         ImGui::PlotLines("##ms", ordered.data(), static_cast<int>(ordered.size()), 0, nullptr, 0.0f,
                          std::max(33.0f, worst), ImVec2(-1, 60));
     }
@@ -139,6 +169,14 @@ void DevOverlay::Draw() {
             ImGui::Text("%7.2f s  %.2f s x %.2f  %s", it->time, it->duration, it->amplitude, it->source.c_str());
     }
     ImGui::End();
+
+    if (!WatchList().empty()) {
+        ImGui::SetNextWindowPos(ImVec2(540, 8), ImGuiCond_FirstUseEver);
+        ImGui::SetNextWindowSize(ImVec2(240, 130), ImGuiCond_FirstUseEver);
+        if (ImGui::Begin("Watch"))
+            for (const WatchLine& line : WatchList()) ImGui::Text("%s: %s", line.label.c_str(), line.text.c_str());
+        ImGui::End();
+    }
 
     // Copy: a panel may add or remove panels while it draws.
     std::vector<Panel> panels = Panels();

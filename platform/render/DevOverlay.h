@@ -20,10 +20,19 @@ public:
     // process-wide (they survive scene loads); remove them with the returned id when their owner goes.
     static int AddPanel(std::string name, std::function<void()> draw);
     static void RemovePanel(int id);
+    // The watch list: one line of text per label, shown while the overlay is visible. Setting a label
+    // again replaces its text (no allocation once the text has had that length).
+    static void Watch(std::string_view label, std::string_view text);
+    static void Unwatch(std::string_view label);
+    // The text under `label`; empty when it is not watched.
+    static std::string WatchedText(std::string_view label);
 
     bool Visible() const { return visible_; }
     void SetVisible(bool visible) { visible_ = visible; }
     void Toggle() { visible_ = !visible_; }
+    // The host paused the frame loop at a debug break; the frame window says so and how to go on.
+    void SetPausedNote(bool paused) { pausedNote_ = paused; }
+    bool PausedNote() const { return pausedNote_; }
     // Wall-clock milliseconds between two presents, recorded by the host.
     void RecordFrameTime(float milliseconds);
 
@@ -39,6 +48,7 @@ public:
 private:
     void DrainLog();
     bool visible_ = false;
+    bool pausedNote_ = false;
     std::vector<float> frameTimes_;
     std::size_t frameHead_ = 0;
     std::vector<std::string> logLines_;

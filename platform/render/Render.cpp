@@ -11,8 +11,10 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/engine/Debug.h"
 #include "platform/render/DevOverlay.h"
 #include "platform/render/Particles.h"
+#include "platform/render/ScreenOverlays.h"
 #include "platform/ui/UI.h"
 
 namespace Platform {
@@ -115,6 +117,45 @@ void RenderSystem::UpdateVisibility() {
 
 void RenderSystem::OnSceneUnloading(Scene&) { visible_.clear(); }
 
+// ---- Environments ----
+
+void Environment::OnEnable() {
+    if (auto* render = Engine::Current()->GetSystem<RenderSystem>()) render->PushEnvironment(this);
+}
+
+void Environment::OnDisable() {
+    if (auto* render = Engine::Current()->GetSystem<RenderSystem>()) render->RemoveEnvironment(this);
+}
+
+void RenderSystem::PushEnvironment(Environment* environment) {
+    if (environments_.empty()) baseSettings_ = settings;
+    RemoveEnvironment(environment);
+    environments_.emplace_back(environment);
+    ApplyEnvironment();
+}
+
+void RenderSystem::RemoveEnvironment(Environment* environment) {
+    std::erase_if(environments_, [environment](const Ref<Environment>& e) { return !e.Get() || e.Get() == environment; });
+    ApplyEnvironment();
+}
+
+void RenderSystem::ApplyEnvironment() {
+    const Environment* e = nullptr;
+    for (auto it = environments_.rbegin(); it != environments_.rend() && !e; ++it) e = it->Get();
+    if (!e) {
+        settings = baseSettings_;
+        return;
+    }
+    settings.skyColor = e->skyColor;
+    settings.horizonColor = e->horizonColor;
+    settings.ambientColor = e->ambientColor;
+    settings.sunGlow = e->sunGlow;
+    settings.fog = e->fog;
+    settings.fogColor = e->horizonColor;
+    settings.fogStartDistance = e->fogStartDistance;
+    settings.fogEndDistance = e->fogEndDistance;
+}
+
 // ---- GL resources ----
 
 namespace {
@@ -156,6 +197,36 @@ void main() {
         c = mix(uFogColor, c, f);
     }
     fragColor = vec4(c, uColor.a);
+})";
+
+// A full-screen triangle at the far plane; each pixel's view ray picks its colour from the horizon up.
+constexpr const char* kSkyVs = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+})";
+
+constexpr const char* kSkyFs = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uSky;
+uniform vec3 uHorizon;
+uniform vec3 uSunDir;    // towards the sun
+uniform vec3 uSunColor;
+uniform float uSunGlow;
+out vec4 fragColor;
+void main() {
+    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uCameraPos);
+    float up = dir.y;
+    vec3 c = mix(uHorizon, uSky, smoothstep(0.0, 0.45, up));
+    c = mix(c, uHorizon * 0.92, smoothstep(0.0, -0.25, up));
+    float s = max(dot(dir, uSunDir), 0.0);
+    c += uSunColor * uSunGlow * (0.35 * pow(s, 6.0) + 0.9 * pow(s, 300.0));
+    fragColor = vec4(c, 1.0);
 })";
 
 constexpr const char* kParticleVs = R"(#version 330 core
@@ -334,7 +405,9 @@ struct ImGuiFontPaths {
 }  // namespace
 
 struct RenderSystem::Gpu {
-    GLuint meshProgram = 0, particleProgram = 0, imguiProgram = 0;
+    GLuint meshProgram = 0, particleProgram = 0, imguiProgram = 0, skyProgram = 0, skyVao = 0;
+    GLint skyInvViewProj = -1, skyCameraPos = -1, skySky = -1, skyHorizon = -1, skySunDir = -1, skySunColor = -1,
+          skySunGlow = -1;
     struct {
         GLint model, viewProj, normalMatrix, color, lightDir, lightColor, ambient, cameraPos, fogColor, fog, lit;
     } mu{};
@@ -362,6 +435,8 @@ struct RenderSystem::Gpu {
         glDeleteProgram(meshProgram);
         glDeleteProgram(particleProgram);
         glDeleteProgram(imguiProgram);
+        glDeleteProgram(skyProgram);
+        glDeleteVertexArrays(1, &skyVao);
         if (imgui) ImGui::DestroyContext(imgui);
     }
 };
@@ -387,7 +462,16 @@ bool RenderSystem::AttachContext(std::string& error) {
     gpu->meshProgram = Link(kMeshVs, kMeshFs, error);
     gpu->particleProgram = gpu->meshProgram ? Link(kParticleVs, kParticleFs, error) : 0;
     gpu->imguiProgram = gpu->particleProgram ? Link(kImGuiVs, kImGuiFs, error) : 0;
-    if (!gpu->imguiProgram) return false;
+    gpu->skyProgram = gpu->imguiProgram ? Link(kSkyVs, kSkyFs, error) : 0;
+    if (!gpu->skyProgram) return false;
+    gpu->skyInvViewProj = glGetUniformLocation(gpu->skyProgram, "uInvViewProj");
+    gpu->skyCameraPos = glGetUniformLocation(gpu->skyProgram, "uCameraPos");
+    gpu->skySky = glGetUniformLocation(gpu->skyProgram, "uSky");
+    gpu->skyHorizon = glGetUniformLocation(gpu->skyProgram, "uHorizon");
+    gpu->skySunDir = glGetUniformLocation(gpu->skyProgram, "uSunDir");
+    gpu->skySunColor = glGetUniformLocation(gpu->skyProgram, "uSunColor");
+    gpu->skySunGlow = glGetUniformLocation(gpu->skyProgram, "uSunGlow");
+    glGenVertexArrays(1, &gpu->skyVao);
     GLuint p = gpu->meshProgram;
     gpu->mu = {glGetUniformLocation(p, "uModel"),     glGetUniformLocation(p, "uViewProj"),
                glGetUniformLocation(p, "uNormalMatrix"), glGetUniformLocation(p, "uColor"),
@@ -488,6 +572,9 @@ void RenderSystem::DetachContext() { gpu_.reset(); }
 void RenderSystem::OnRender() {
     UpdateVisibility();
     if (gpu_ && drawThisFrame_) DrawFrame();
+    // Debug lines are kept while the overlay shows; this frame's have had their chance to be drawn.
+    if (auto* overlay = Engine::Current()->GetSystem<DevOverlay>()) Debug::SetLinesEnabled(overlay->Visible());
+    Debug::EndFrameLines(Engine::Current()->GetTime().unscaledTime);
 }
 
 namespace {
@@ -502,11 +589,12 @@ void RenderSystem::DrawFrame() {
     stats_ = {};
     glViewport(0, 0, width_, height_);
     Camera* cam = Camera::Main();
-    Color clear = cam ? cam->backgroundColor : Color::Black();
+    const bool sky = cam && cam->clearFlags == CameraClearFlags::Sky;
+    Color clear = sky ? settings.horizonColor : cam ? cam->backgroundColor : Color::Black();
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glDepthMask(GL_TRUE);
     // Depth-only and no clearing keep the last frame's colour, as a camera asking for it expects.
-    bool clearColor = !cam || cam->clearFlags == CameraClearFlags::SolidColor;
+    bool clearColor = !cam || cam->clearFlags == CameraClearFlags::SolidColor || sky;
     if (!cam || cam->clearFlags != CameraClearFlags::Nothing)
         glClear((clearColor ? GL_COLOR_BUFFER_BIT : 0u) | GL_DEPTH_BUFFER_BIT);
     Engine& engine = *Engine::Current();
@@ -526,6 +614,24 @@ void RenderSystem::DrawFrame() {
                 break;
             }
 
+        if (sky) {
+            // Behind everything: drawn at the far plane without writing depth.
+            Matrix4x4 inv = glm::inverse(vp);
+            Vector3 sunDir = -lightDir;
+            glDisable(GL_DEPTH_TEST);
+            glDepthMask(GL_FALSE);
+            glUseProgram(g.skyProgram);
+            glUniformMatrix4fv(g.skyInvViewProj, 1, GL_FALSE, &inv[0][0]);
+            glUniform3f(g.skyCameraPos, camPos.x, camPos.y, camPos.z);
+            glUniform3f(g.skySky, settings.skyColor.r, settings.skyColor.g, settings.skyColor.b);
+            glUniform3f(g.skyHorizon, settings.horizonColor.r, settings.horizonColor.g, settings.horizonColor.b);
+            glUniform3f(g.skySunDir, sunDir.x, sunDir.y, sunDir.z);
+            glUniform3f(g.skySunColor, lightColor.r, lightColor.g, lightColor.b);
+            glUniform1f(g.skySunGlow, settings.sunGlow);
+            glBindVertexArray(g.skyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            glDepthMask(GL_TRUE);
+        }
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_CULL_FACE);
@@ -624,7 +730,10 @@ void RenderSystem::DrawFrame() {
     io.DisplaySize = ImVec2(static_cast<float>(width_), static_cast<float>(height_));
     io.DeltaTime = std::max(1e-4f, engine.GetTime().unscaledDeltaTime);
     ImGui::NewFrame();
+    const Vector2 screen{static_cast<float>(width_), static_cast<float>(height_)};
+    if (cam) DrawWorldTexts(*cam, screen);
     if (auto* ui = engine.GetSystem<UiSystem>()) ui->DrawToImGui();
+    if (cam && Debug::LinesEnabled()) DrawDebugLines(*cam, screen);
     if (auto* overlay = engine.GetSystem<DevOverlay>()) overlay->Draw();
     ImGui::Render();
     DrawImGui(g, ImGui::GetDrawData(), width_, height_);

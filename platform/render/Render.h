@@ -38,6 +38,8 @@ public:
     PrimitiveType mesh = PrimitiveType::Box;
     Color color{1, 1, 1, 1};  // the material colour; alpha below 1 draws blended after opaque meshes
     bool receiveLighting = true;  // false: flat colour (sky, markers)
+    // The setter colour tweens use (Platform::DOColor / DOFade take any MeshRenderer).
+    void SetColor(const Color& c) { color = c; }
 
     // World-space bounds from the object's transform.
     Bounds WorldBounds() const;
@@ -59,12 +61,34 @@ public:
 
 struct RenderSettings {
     Color ambientColor{0.35f, 0.38f, 0.45f, 1};  // added to every lit surface
+    // The sky of cameras that clear with CameraClearFlags::Sky: overhead colour, horizon colour, and
+    // how strongly the sun (the light's source) glows around its place in the sky (0 none, 1 strong).
+    Color skyColor{0.36f, 0.58f, 0.88f, 1};
+    Color horizonColor{0.62f, 0.72f, 0.84f, 1};
+    float sunGlow = 0.3f;
     bool fog = true;
     Color fogColor{0.62f, 0.72f, 0.84f, 1};
     float fogStartDistance = 60.0f;  // world units from the camera where fog begins
     float fogEndDistance = 300.0f;   // where surfaces take the fog colour entirely
     // Sun used when no Light is active: direction the light travels.
     Vector3 defaultLightDirection{0.3f, -0.8f, 0.5f};
+};
+
+// The sky, the ambient light and the fog of a scene. The most recently enabled one is in force; when
+// none is, the render system's own settings stand. The fog takes the horizon's colour so that far
+// surfaces melt into the sky.
+class Environment : public Component {
+public:
+    Color skyColor{0.36f, 0.58f, 0.88f, 1};
+    Color horizonColor{0.62f, 0.72f, 0.84f, 1};
+    Color ambientColor{0.35f, 0.38f, 0.45f, 1};
+    float sunGlow = 0.3f;            // 0..1
+    bool fog = true;
+    float fogStartDistance = 60.0f;  // world units from the camera
+    float fogEndDistance = 300.0f;
+
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 // Draws the scene. Add once: engine.AddSystem<RenderSystem>(). The host attaches a GL context and a
@@ -100,6 +124,10 @@ public:
     bool OverlayCapturesPointer() const;
     // Updates every renderer's visibility against Camera::Main() and raises the callbacks.
     void UpdateVisibility();
+    // Environments put their values into `settings` while they are in force; the settings as they
+    // were before the first one come back when the last one goes.
+    void PushEnvironment(Environment* environment);
+    void RemoveEnvironment(Environment* environment);
 
     // Numbers of the last drawn frame.
     struct Stats {
@@ -113,8 +141,12 @@ public:
     struct Gpu;
 
 private:
+    void ApplyEnvironment();
+
     std::unique_ptr<Gpu> gpu_;
     std::vector<Ref<MeshRenderer>> visible_;
+    std::vector<Ref<Environment>> environments_;  // enabled ones, oldest first
+    RenderSettings baseSettings_;                  // `settings` before any environment
     int width_ = 540, height_ = 960;
     bool drawThisFrame_ = true;
     Stats stats_;

@@ -2,6 +2,7 @@
 #include "platform/engine/TypeRegistry.h"  // Required for: registration
 #include "platform/render/Particles.h"
 #include "platform/render/Render.h"
+#include "platform/render/WorldText.h"
 
 namespace Platform {
 
@@ -17,6 +18,14 @@ void RegisterRenderTypes(TypeRegistry& reg) {
         .Field("color", &MeshRenderer::color)
         .Field("receiveLighting", &MeshRenderer::receiveLighting);
     reg.Component<Light>("Light").Field("color", &Light::color).Field("intensity", &Light::intensity).Range(0, 100);
+    reg.Component<Environment>("Environment")
+        .Field("skyColor", &Environment::skyColor)
+        .Field("horizonColor", &Environment::horizonColor)
+        .Field("ambientColor", &Environment::ambientColor)
+        .Field("sunGlow", &Environment::sunGlow).Range(0, 1)
+        .Field("fog", &Environment::fog)
+        .Field("fogStartDistance", &Environment::fogStartDistance).Range(0, 100000)
+        .Field("fogEndDistance", &Environment::fogEndDistance).Range(0, 100000);
 
     reg.Enum<ParticleShape>("ParticleShape").Value("Cone", ParticleShape::Cone).Value("Sphere", ParticleShape::Sphere);
     reg.Enum<SimulationSpace>("SimulationSpace").Value("Local", SimulationSpace::Local).Value("World", SimulationSpace::World);
@@ -53,6 +62,19 @@ void RegisterRenderTypes(TypeRegistry& reg) {
         .Field("colorOverLifetime", &ParticleSystem::colorOverLifetime)
         .Field("blend", &ParticleSystem::blend)
         .Field("look", &ParticleSystem::look);
+
+    reg.Enum<WorldTextSizing>("WorldTextSizing")
+        .Value("WorldUnits", WorldTextSizing::WorldUnits)
+        .Value("Pixels", WorldTextSizing::Pixels);
+    reg.Component<WorldText>("WorldText")
+        .Field("text", &WorldText::text)
+        .Field("color", &WorldText::color)
+        .Field("size", &WorldText::size).Range(0, 1e6)
+        .Field("sizing", &WorldText::sizing)
+        .Field("offset", &WorldText::offset)
+        .Field("outlineColor", &WorldText::outlineColor)
+        .Field("outlineWidth", &WorldText::outlineWidth).Range(0, 1)
+        .Field("bold", &WorldText::bold);
 }
 
 }  // namespace Platform

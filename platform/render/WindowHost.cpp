@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/audio/Audio.h"
+#include "platform/engine/Debug.h"
 #include "platform/render/DevOverlay.h"
 #include "platform/render/Offscreen.h"
 #include "platform/render/Render.h"
@@ -224,6 +225,7 @@ int RunWindowed(Engine& engine, const HostOptions& options) {
     long scheduled = 0;  // game frames due since `origin`
     int code = 0;
     bool running = true;
+    bool paused = false;  // by a debug break: frames stop, drawing and the overlay go on until F2
     while (running && !engine.QuitRequested()) {
         float wheel = 0;
         SDL_Event e;
@@ -240,6 +242,13 @@ int RunWindowed(Engine& engine, const HostOptions& options) {
                     if (e.key.repeat) break;
                     KeyCode k = MapKey(e.key.keysym.sym);
                     if (k == KeyCode::F1 && e.type == SDL_KEYDOWN) overlay.Toggle();
+                    if (k == KeyCode::F2 && e.type == SDL_KEYDOWN && paused) {
+                        paused = false;
+                        overlay.SetPausedNote(false);
+                        // Frames are due from now on, not for the time spent paused.
+                        origin = Clock::now();
+                        scheduled = 0;
+                    }
                     input.QueueKey(k, e.type == SDL_KEYDOWN);
                     break;
                 }
@@ -281,6 +290,13 @@ int RunWindowed(Engine& engine, const HostOptions& options) {
         render.SetOverlayPointer(overlayMouse * (winW > 0 ? static_cast<float>(drawW) / static_cast<float>(winW) : 1.0f),
                                  overlayButtons, wheel);
 
+        if (paused) {
+            render.DrawFrame();
+            SDL_GL_SwapWindow(window);
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+            continue;
+        }
+
         // Whole game frames at the target rate; when drawing falls behind, several before one present.
         const double frameLength = 1.0 / std::max(1, engine.TargetFrameRate());
         const double elapsed = std::chrono::duration<double>(Clock::now() - origin).count();
@@ -302,6 +318,13 @@ int RunWindowed(Engine& engine, const HostOptions& options) {
             render.SetDrawThisFrame(i == due - 1 || shot);
             engine.Step();
             ++scheduled;
+            if (Debug::TakeBreakRequest() && !shot) {
+                paused = true;
+                overlay.SetVisible(true);
+                overlay.SetPausedNote(true);
+                render.DrawFrame();  // the frame that asked for the break, even when it was not to be drawn
+                break;
+            }
             if (shot) {
                 code = SaveScreenshot(render, drawW, drawH, options.screenshotPath) ? 0 : 1;
                 running = false;

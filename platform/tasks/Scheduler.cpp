@@ -46,10 +46,28 @@ std::vector<ComponentMethods::Entry>& ComponentMethods::Entries() {
     return entries;
 }
 
+const ComponentMethods::Signature* ComponentMethods::FindSignature(const Component& component, std::string_view name) {
+    for (const Entry& e : Entries())
+        if (e.name == name && e.matches(component)) return &e.signature;
+    return nullptr;
+}
+
 const ComponentMethods::Method* ComponentMethods::Find(const Component& component, std::string_view name) {
     for (const Entry& e : Entries())
-        if (e.name == name && e.matches(component)) return &e.call;
+        if (e.name == name && e.matches(component)) return e.signature.argument == ArgumentKind::None ? &e.call : nullptr;
     return nullptr;
+}
+
+const char* ArgumentKindName(ArgumentKind kind) {
+    switch (kind) {
+        case ArgumentKind::None: return "nothing";
+        case ArgumentKind::Bool: return "bool";
+        case ArgumentKind::Int: return "int";
+        case ArgumentKind::Float: return "float";
+        case ArgumentKind::String: return "string";
+        case ArgumentKind::Object: return "object";
+    }
+    return "?";
 }
 
 Scheduler::~Scheduler() { Clear(); }
@@ -190,7 +208,10 @@ void Component::StopAllRoutines() { Engine::Current()->GetScheduler().StopRoutin
 void Component::Invoke(std::string_view method, float seconds) {
     const ComponentMethods::Method* m = ComponentMethods::Find(*this, method);
     if (!m) {
-        Log::Error("Invoke: {0} has no method '{1}'", TypeName(), method);
+        if (ComponentMethods::FindSignature(*this, method))
+            Log::Error("Invoke: {0}.{1} takes an argument; Invoke calls parameterless methods", TypeName(), method);
+        else
+            Log::Error("Invoke: {0} has no method '{1}'", TypeName(), method);
         return;
     }
     Ref<Component> self(this);

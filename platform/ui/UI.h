@@ -172,6 +172,8 @@ public:
     Color tint{1, 1, 1, 1};
 
     Color DrawColor() const { return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a}; }
+    // The setter colour tweens use (Platform::DOColor / DOFade take any Graphic).
+    void SetColor(const Color& c) { color = c; }
     RectTransform* GetRectTransform() const;
     // Emits the graphic; `toScreen` maps the local space, `rect` is the element's rect in it.
     virtual void Paint(UiPainter& painter, const UiMatrix& toScreen, const Rect& rect) const = 0;

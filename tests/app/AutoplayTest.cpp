@@ -31,6 +31,7 @@ TEST(Autoplay, AReportIsOneLineOfJsonWithEveryField) {
     r.turbos = 1;
     r.money = 120;
     r.passedLevels = 2;
+    r.opponent = "Hornet";
     r.car = "Falcon";
     r.spent = 250;
     r.upgrades = {{"MaxSpeed", 2}, {"Acceleration", 1}};
@@ -38,8 +39,8 @@ TEST(Autoplay, AReportIsOneLineOfJsonWithEveryField) {
               "{\"scene\": \"Level_2\", \"level\": 2, \"result\": \"win\", \"raceTime\": 10.500, \"shifts\": "
               "[{\"time\": 2.500, \"gear\": 2, \"rpm\": 6900.250, \"grade\": \"perfect\"}, {\"time\": 4.000, "
               "\"gear\": 3, \"rpm\": 5500.000, \"grade\": \"good\"}], \"turbos\": 1, \"money\": 120.000, "
-              "\"passedLevels\": 2, \"car\": \"Falcon\", \"spent\": 250.000, \"upgrades\": {\"MaxSpeed\": 2, "
-              "\"Acceleration\": 1}}");
+              "\"passedLevels\": 2, \"opponent\": \"Hornet\", \"car\": \"Falcon\", \"spent\": 250.000, "
+              "\"upgrades\": {\"MaxSpeed\": 2, \"Acceleration\": 1}}");
 }
 
 TEST(Autoplay, ALostRaceWithoutShiftsReportsAnEmptyList) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/Facades.h"
+
 #include <string>
 #include <vector>
 
@@ -241,6 +243,7 @@ TEST(Car, TheGameplaySettingsRecordLoadsFromDataWithTheDefaultBands) {
     EXPECT_FLOAT_EQ(s.carMaxValues.minTransmissionDelay, 0.05f);
     EXPECT_EQ(s.carSpeedometerColors.bestFitColor, Platform::Color::Green());
     EXPECT_FLOAT_EQ(s.carTurboValues.minChargeToExecute, 0.3f);
+    EXPECT_EQ(Tessel::Utilities::SettingsFacade::_gameData(), &s) << "the settings facade reaches the same record";
 }
 
 TEST(Car, ANewGameplaySettingsRecordHasEveryDefault) {

@@ -7,6 +7,8 @@
 #include "platform/physics/Physics.h"
 #include "platform/spline/Spline.h"
 #include "platform/ui/UI.h"
+#include "kit/animations/AnimationTypes.h"
+#include "platform/tween/Tween.h"
 #include "progression/ProgressionTypes.h"
 #include "runtime/Refs.h"
 #include "runtime/RuntimeTypes.h"
@@ -23,6 +25,9 @@ void RegisterTypes() {
     Tessel::Core::RegisterFlowTypes(reg);
     Kavo::Source::Cars::RegisterCarTypes(reg);
     Kavo::Source::Cars::RegisterProgressionTypes(reg);
+    // The shift message template animates itself.
+    Platform::RegisterTweenTypes(reg);
+    Tessel::Animations::RegisterAnimationTypes(reg);
 }
 
 std::string SceneServices(bool withMessagesRoot) {

@@ -254,25 +254,31 @@ std::vector<Platform::Text*> Messages(Race& race) {
     return labels;
 }
 
-TEST(CarTransmissionMessages, EachShiftUpShowsItsGradeInItsColour) {
+TEST(CarTransmissionMessages, EachShiftUpShowsItsGradeInItsColourOneAtATimeAndTheMessageGoesAway) {
     Race race;
     CarTransmission& t = race.Transmission();
     t.SetDelay(0.05f);
-    const float revolutions[] = {7000.0f, 5000.0f, 8000.0f};
-    for (float r : revolutions) {
-        race.Engine().SetCurrentRevolutions(r);
+    struct Case {
+        float revolutions;
+        const char* text;
+        Platform::Color colour;
+    };
+    const Case cases[] = {{7000.0f, "Perfect!", Platform::Color::Green()},
+                          {5000.0f, "Good!", Platform::Color::Yellow()},
+                          {8000.0f, "Bad!", Platform::Color::Red()}};
+    for (const Case& c : cases) {
+        race.Engine().SetCurrentRevolutions(c.revolutions);
         t.TrySwitchUpGear();
-        race.StepSeconds(1.0f);  // past the block and the slow-down
+        race.StepSeconds(0.1f);
+        const std::vector<Platform::Text*> labels = Messages(race);
+        ASSERT_EQ(labels.size(), 1u) << "a new message replaces the one before it";
+        ASSERT_TRUE(labels[0]);
+        EXPECT_EQ(labels[0]->text, c.text);
+        EXPECT_EQ(labels[0]->color, c.colour);
+        race.StepSeconds(0.9f);  // past the block and the slow-down
     }
-    const std::vector<Platform::Text*> labels = Messages(race);
-    ASSERT_EQ(labels.size(), 3u);
-    ASSERT_TRUE(labels[0] && labels[1] && labels[2]);
-    EXPECT_EQ(labels[0]->text, "Perfect!");
-    EXPECT_EQ(labels[0]->color, Platform::Color::Green());
-    EXPECT_EQ(labels[1]->text, "Good!");
-    EXPECT_EQ(labels[1]->color, Platform::Color::Yellow());
-    EXPECT_EQ(labels[2]->text, "Bad!");
-    EXPECT_EQ(labels[2]->color, Platform::Color::Red());
+    race.StepSeconds(1.2f);
+    EXPECT_TRUE(Messages(race).empty()) << "a message fades and goes within a second and a half";
     EXPECT_EQ(race.Logs().Count(Platform::LogLevel::Error), 0);
 }
 

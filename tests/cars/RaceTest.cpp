@@ -16,6 +16,7 @@
 #include "cars/RaceTypes.h"
 #include "flow/GameStateMachine.h"
 #include "hud/cameras/HudCameraTypes.h"
+#include "hud/display/HudDisplayTypes.h"
 #include "kit/animations/AnimationTypes.h"
 #include "hud/cameras/VirtualCameras.h"
 #include "platform/data/Data.h"
@@ -53,6 +54,7 @@ void RegisterRaceTestTypes() {
     Platform::RegisterVirtualCameraTypes(reg);
     RegisterRaceTypes(reg);
     RegisterHudCameraTypes(reg);
+    RegisterHudDisplayTypes(reg);
 }
 
 // The start screen, the shift button, the garage services and both race cars; `extra` adds objects.
@@ -283,6 +285,24 @@ TEST_F(RaceFixture, AnInstallTypeOutsideTheEnumerationFailsNamingIt) {
 }
 
 // --- the player car catalogue ---------------------------------------------------------------------
+
+TEST_F(RaceFixture, TheCatalogueGivesThePlayersCarItsConfigurationWhicheverWakesFirst) {
+    // The catalogue after both cars in the file: the car's modules set up before it wakes.
+    const std::string late = "{\"objects\": [" + CarTests::SceneServices() + R"(,
+  {"template": "Race/PlayerCar", "id": "player"},
+  {"template": "Race/EnemyCar", "id": "enemy"},
+  {"name": "Garage", "components": [
+    {"type": "CarLeagues", "fields": {"all": ["Leagues/Rookie", "Leagues/Pro"]}},
+    {"type": "PlayerCarConfigs", "fields": {"configsContainer": "CarsContainer"}},
+    {"type": "EnemyCarInstaller"}]}]})";
+    CarTests::Race race(late);
+    ASSERT_NE(race.Player()->Config(), nullptr);
+    EXPECT_EQ(race.Player()->Config(), Platform::FindObjectOfType<PlayerCarConfigs>()->CurrentCarConfig());
+    EXPECT_FALSE(race.Logs().Contains("has no CarConfig"));
+    race.Machine().Push<RunningState>();
+    race.StepSeconds(0.5f);
+    EXPECT_GT(race.Player()->Engine()->CurrentRevolutions(), 0.0f);
+}
 
 TEST_F(RaceFixture, AStoredCarNameMissingFromTheListFallsBackToTheDefaultCarWithAWarning) {
     CarTests::Race race(RaceLevel());

@@ -304,6 +304,19 @@ TEST_F(FinishScreens, BeforeAnyClaimTheFirstTapAnywhereLoadsAtOnce) {
     EXPECT_EQ(game.ActiveName(), "Level_4");
 }
 
+TEST_F(FinishScreens, AFingerLiftedAnywhereLoadsAsAClickDoes) {
+    addTapAnywhere = true;
+    game.Settings().levelTransitionDuration = 0.25f;
+    WinLevel(3, 0);
+    // A real touch: no mouse event comes with it.
+    auto& input = game.Engine().GetInput();
+    input.QueueTouch(0, Platform::TouchPhase::Began, Px(kEmptySpot));
+    game.Host().Step();
+    input.QueueTouch(0, Platform::TouchPhase::Ended, Px(kEmptySpot));
+    game.Host().Step();
+    EXPECT_EQ(game.LastState(), "SceneLoading");
+}
+
 // ---- Finish loaders ----
 
 class Loaders : public ::testing::Test {

@@ -28,8 +28,7 @@ const char* kLevel = R"({"objects": [
     {"type": "GameStateMachine", "fields": {"_startState": "Awaiting"}}, {"type": "GameStateEvents"},
     {"type": "GameProgressionDatabase"},
     {"type": "CarLeagues", "fields": {"all": ["Leagues/Rookie", "Leagues/Pro"]}}]},
-  {"name": "Garage", "components": [
-    {"type": "PlayerCarConfigs", "fields": {"configsContainer": "CarsContainer"}}, {"type": "EnemyCarInstaller"}]},
+  %s,
   {"name": "PlayerLane", "components": [
     {"type": "SplinePath", "fields": {"points": [[0, 0, 0], [0, 0, 500], [0, 0, 1000]]}},
     {"type": "PlayerCarSplineComputer"}]},
@@ -91,11 +90,17 @@ void GarageLevel::Build() {
     engine.AddSystem<Platform::TweenManager>();
     engine.AddSystem<Platform::PhysicsWorld>();
     engine.AddSystem<Platform::UiSystem>();
+    // The level's garage template (catalogue, opponent installer, stand and screen), or only the
+    // catalogue and one upgrade card.
     std::string text(kLevel);
-    const char* last = withGarage_ ? R"({"template": "Garage"})"
+    const char* garage = withGarage_ ? R"({"template": "Level/Garage"})"
+                                     : R"({"name": "Garage", "components": [
+                                            {"type": "PlayerCarConfigs", "fields": {"configsContainer": "CarsContainer"}}]})";
+    const char* last = withGarage_ ? R"({"name": "Nothing"})"
                                    : R"({"name": "Upgrades", "components": [{"type": "Canvas"}, {"type": "RectTransform"}],
                                         "children": [{"template": "Garage/UpgradeCard", "overrides": {
                                           ".": {"CarUpgradeButton": {"upgradePreset": "Upgrades/MaxSpeed"}}}}]})";
+    text.replace(text.find("%s"), 2, garage);
     text.replace(text.find("%s"), 2, last);
     Platform::Data::BuildSceneFromText(text, "scenes/GarageTestLevel.json");
     host_->Step();

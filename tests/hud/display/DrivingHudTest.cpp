@@ -250,7 +250,17 @@ TEST_F(DrivingHud, TheDialFollowsThePlayersRevolutionsAndTremblesAtTheTop) {
 TEST_F(DrivingHud, TheTurboButtonWaitsForEnoughChargeAndAPerfectShiftEnablesItAtOnce) {
     Build();
     EXPECT_FALSE(TurboButton().IsInteractive());
+    // It was switched off while its panel was hidden: it still looks off when the panel shows.
+    auto looksOff = [this] {
+        std::vector<Platform::Graphic*> graphics;
+        TurboButton().GetComponentsInChildren(graphics, true);
+        bool off = !graphics.empty();
+        for (Platform::Graphic* g : graphics) off = off && g->tint.a == TurboButton()._disabledAlpha;
+        return off;
+    };
+    EXPECT_TRUE(looksOff());
     StartRace();
+    EXPECT_TRUE(looksOff());
     ShiftAt(5000);  // good: 0.25, below the 0.3 needed
     ASSERT_FLOAT_EQ(Turbo().CurrentCharge(), 0.25f);
     EXPECT_FALSE(TurboButton().IsInteractive());
@@ -259,6 +269,7 @@ TEST_F(DrivingHud, TheTurboButtonWaitsForEnoughChargeAndAPerfectShiftEnablesItAt
     Transmission().TrySwitchUpGear();
     EXPECT_FLOAT_EQ(Turbo().CurrentCharge(), 0.75f);
     EXPECT_TRUE(TurboButton().IsInteractive());
+    EXPECT_FALSE(looksOff());
 }
 
 TEST_F(DrivingHud, TwoQuickPressesOnTheTurboButtonStartOneTurboThatDrainsTheBarToEmpty) {

@@ -60,36 +60,40 @@ TEST_F(Buttons, HelloWorldATapRaisesEnterDownUpClickAndLeavingRaisesExit) {
 }
 
 TEST_F(Buttons, ANonInteractiveButtonIgnoresEveryPointerEventAndShowsTheDisabledAlpha) {
+    image->color.a = 0.9f;  // a designed alpha stays: the look is a tint on top of it
     button->SetIsInteractive(false);
     EXPECT_FALSE(button->IsInteractive());
-    EXPECT_FLOAT_EQ(image->color.a, 0.7f);
-    EXPECT_FLOAT_EQ(icon->color.a, 0.7f);
-    EXPECT_FLOAT_EQ(badge->color.a, 1.0f);  // inactive children keep their look
+    EXPECT_FLOAT_EQ(image->tint.a, 0.7f);
+    EXPECT_FLOAT_EQ(icon->tint.a, 0.7f);
+    EXPECT_FLOAT_EQ(badge->tint.a, 0.7f) << "a hidden child looks disabled once shown";
+    EXPECT_FLOAT_EQ(image->color.a, 0.9f);
+    EXPECT_FLOAT_EQ(image->DrawColor().a, 0.9f * 0.7f);
     TapAndLeave();
     EXPECT_TRUE(events.empty());
 
     button->SetIsInteractive(true);
-    EXPECT_FLOAT_EQ(image->color.a, 1.0f);
-    EXPECT_FLOAT_EQ(icon->color.a, 1.0f);
+    EXPECT_FLOAT_EQ(image->tint.a, 1.0f);
+    EXPECT_FLOAT_EQ(icon->tint.a, 1.0f);
+    EXPECT_FLOAT_EQ(badge->tint.a, 1.0f);
     TapAndLeave();
     EXPECT_EQ(events, (std::vector<std::string>{"enter", "down", "up", "click", "exit"}));
 }
 
 TEST_F(Buttons, SettingTheSameInteractivityAgainChangesNoAlpha) {
-    image->color.a = 0.3f;
+    image->tint.a = 0.3f;
     button->SetIsInteractive(true);
-    EXPECT_FLOAT_EQ(image->color.a, 0.3f);
+    EXPECT_FLOAT_EQ(image->tint.a, 0.3f);
     button->SetIsInteractive(false);
-    image->color.a = 0.2f;
+    image->tint.a = 0.2f;
     button->SetIsInteractive(false);
-    EXPECT_FLOAT_EQ(image->color.a, 0.2f);
+    EXPECT_FLOAT_EQ(image->tint.a, 0.2f);
 }
 
 TEST_F(Buttons, TheDisabledAlphaIsTheButtonsOwn) {
     button->_disabledAlpha = 0.25f;
     button->SetIsInteractive(false);
-    EXPECT_FLOAT_EQ(image->color.a, 0.25f);
-    EXPECT_FLOAT_EQ(image->color.r, 1.0f);  // only the alpha changes
+    EXPECT_FLOAT_EQ(image->tint.a, 0.25f);
+    EXPECT_FLOAT_EQ(image->tint.r, 1.0f);  // only the alpha changes
 }
 
 TEST_F(Buttons, WithPointerDownAsClickTheClickFiresOnPressAndNotAgainOnRelease) {

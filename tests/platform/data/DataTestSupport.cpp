@@ -60,7 +60,14 @@ void RegisterDataTestTypes(TypeRegistry& reg) {
         .Field("league", &Mover::league)
         .Field("onArrive", &Mover::onArrive)
         .Field("tuning", &Mover::tuning)
-        .Method("Hit", &Mover::Hit);
+        .Method("Hit", &Mover::Hit)
+        .Method("SetGear", &Mover::SetGear)
+        .Method("SetSpeed", &Mover::SetSpeed)
+        .Method("SetOn", &Mover::SetOn)
+        .Method("SetLabel", &Mover::SetLabel)
+        .Method("Follow", &Mover::Follow)
+        .Method("Mark", &Mover::Mark)
+        .Method("Join", &Mover::Join);
 }
 
 void DataTest::SetUp() {

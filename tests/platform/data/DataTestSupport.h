@@ -94,6 +94,14 @@ public:
     Tuning tuning;
     int hits = 0;
     void Hit() { ++hits; }
+    // Methods of one argument, for event-list calls that pass a value set in data.
+    void SetGear(int g) { gear = g; }
+    void SetSpeed(float s) { speed = s; }
+    void SetOn(bool b) { on = b; }
+    void SetLabel(const std::string& text) { label = text; }
+    void Follow(SceneObject* o) { target = o; }
+    void Mark(Marker* m) { marker = m; }
+    void Join(TestLeague* l) { league = l; }
 };
 
 void RegisterDataTestTypes(TypeRegistry& reg);

@@ -217,6 +217,64 @@ TEST_F(SceneFilesTest, LoadThenSaveGivesEquivalentDataThatSavesTheSameAgain) {
     EXPECT_FALSE(doc["objects"][2].contains("template"));
 }
 
+TEST_F(SceneFilesTest, EventListCallsPassTheArgumentSetInDataAndSaveItBack) {
+    const char* scene = R"({"objects": [
+      {"id": "door", "name": "Door", "components": [{"type": "Marker", "id": "doorMark", "fields": {"value": 2}}]},
+      {"name": "Switch", "components": [{"type": "Mover", "id": "m", "fields": {"onArrive": [
+        {"target": "m", "method": "SetGear", "argument": 7},
+        {"target": "m", "method": "SetSpeed", "argument": 2.5},
+        {"target": "m", "method": "SetOn", "argument": false},
+        {"target": "m", "method": "SetLabel", "argument": "open"},
+        {"target": "m", "method": "Follow", "argument": "door"},
+        {"target": "m", "method": "Mark", "argument": "door"},
+        {"target": "m", "method": "Join", "argument": "Leagues/Gold"},
+        {"target": "door", "method": "SetActive", "argument": false},
+        {"target": "m", "method": "Hit"}]}}]}]})";
+    Data::BuildSceneFromText(scene, "switch scene");
+    auto* m = Find("Switch")->GetComponent<Mover>();
+    m->onArrive.Invoke();
+    EXPECT_EQ(m->gear, 7);
+    EXPECT_FLOAT_EQ(m->speed, 2.5f);
+    EXPECT_FALSE(m->on);
+    EXPECT_EQ(m->label, "open");
+    EXPECT_EQ(m->target.Get(), Find("Door"));
+    // An object given to a method taking a component passes that object's component.
+    EXPECT_EQ(m->marker.Get(), Find("Door")->GetComponent<Marker>());
+    EXPECT_EQ(m->league, Resources::Load<TestLeague>("Leagues/Gold"));
+    EXPECT_FALSE(Find("Door")->ActiveSelf());
+    EXPECT_EQ(m->hits, 1);
+
+    // Saved, the calls keep their arguments; loaded again they save the same text.
+    std::string first = Data::SceneToText(*host->GetEngine().ActiveScene());
+    auto doc = nlohmann::json::parse(first);
+    const auto& calls = doc["objects"][1]["components"][0]["fields"]["onArrive"];
+    ASSERT_EQ(calls.size(), 9u);
+    EXPECT_EQ(calls[0]["argument"], 7);
+    EXPECT_EQ(calls[3]["argument"], "open");
+    EXPECT_EQ(calls[4]["argument"], "door");
+    EXPECT_EQ(calls[5]["argument"], "doorMark");
+    EXPECT_EQ(calls[6]["argument"], "Leagues/Gold");
+    EXPECT_FALSE(calls[7].contains("component"));
+    EXPECT_FALSE(calls[8].contains("argument"));
+    host.reset();
+    host = std::make_unique<Testing::TestHost>();
+    Data::BuildSceneFromText(first, "first save");
+    EXPECT_EQ(Data::SceneToText(*host->GetEngine().ActiveScene()), first);
+}
+
+TEST_F(SceneFilesTest, ACallWhoseArgumentDoesNotMatchItsMethodIsSkippedWithAnError) {
+    SceneObject* o = host->CreateObject("Switch");
+    auto* m = o->AddComponent<Mover>();
+    m->onArrive.AddCall(m, "SetGear", EventArgument::Of(true));
+    m->onArrive.AddCall(m, "SetGear", EventArgument::Of(4));
+    m->onArrive.AddObjectCall(o, "SetActive", EventArgument::Of(3));
+    m->onArrive.Invoke();
+    EXPECT_EQ(m->gear, 4);
+    EXPECT_TRUE(o->ActiveSelf());
+    EXPECT_EQ(host->Logs().Count(LogLevel::Error, "takes int, the call passes bool"), 1);
+    EXPECT_EQ(host->Logs().Count(LogLevel::Error, "has no object method SetActive(int)"), 1);
+}
+
 TEST_F(SceneFilesTest, SaveSceneWritesAFileThatLoadsBack) {
     Data::BuildScene("Garage");
     Data::SaveScene(*host->GetEngine().ActiveScene(), "Copies/Garage");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/tween/Tween.h"  // Required for: colour tweens of graphics
 #include "tests/host/TestHost.h"
 
 using namespace Platform;
@@ -557,3 +558,28 @@ TEST_F(UiFixture, ATouchThatBeginsAndEndsWithinOneFrameStillClicks) {
     EXPECT_EQ(input.TouchCount(), 0);
     EXPECT_EQ(events, (std::vector<std::string>{"Quick:enter", "Quick:down", "Quick:up", "Quick:click", "Quick:exit"}));
 }
+
+namespace {
+
+TEST_F(UiFixture, ColourAndFadeTweensTargetUiGraphicsAndDieWithThem) {
+    host.GetEngine().AddSystem<TweenManager>();
+    Image* image = ImageAt("Panel", {100, 100}, {50, 50});
+    Text* label = Element("Label", {300, 100}, {200, 50})->AddComponent<Text>();
+    label->color = {0.2f, 0.4f, 0.6f, 1};
+    Tween colour = DOColor(*image, Color{1, 0, 0, 1}, 0.2f).SetEase(Ease::Linear);
+    Tween fade = DOFade(*label, 0.0f, 0.4f).SetEase(Ease::Linear);
+    EXPECT_EQ(colour.Target(), image);
+    EXPECT_EQ(fade.Target(), label);
+    host.Step(15);  // 0.2 s
+    EXPECT_EQ(image->color, (Color{1, 0, 0, 1}));
+    // Only the alpha moves, and the button tint stays apart from the tweened colour.
+    EXPECT_NEAR(label->color.a, 0.5f, 1e-3f);
+    EXPECT_FLOAT_EQ(label->color.b, 0.6f);
+    EXPECT_EQ(label->tint, (Color{1, 1, 1, 1}));
+    Destroy(label->GetSceneObject());
+    host.Step(2);
+    EXPECT_FALSE(fade.IsActive());
+    EXPECT_TRUE(host.Logs().Entries().empty());
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+// The contract every scene of the build list meets, checked on the real data directory: the services
+// its kind of scene needs are placed in it (none has to be created on demand), its references are
+// wired, and it builds and plays a whole race without logging an error.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/Autoplay.h"
+#include "app/GameSetup.h"
+#include "cars/Car.h"
+#include "cars/CarTransmission.h"
+#include "cars/CarTransmissionMessages.h"
+#include "cars/TrackDressing.h"
+#include "flow/GameStateMachine.h"
+#include "flow/Level.h"
+#include "hud/cameras/CameraShake.h"
+#include "hud/cameras/CameraZoom.h"
+#include "hud/cameras/ShakeCameraOnGearSwitchedUp.h"
+#include "hud/cameras/VirtualCameras.h"
+#include "platform/data/Data.h"
+#include "platform/data/SceneManager.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/render/WindowHost.h"
+#include "platform/save/SaveDatabase.h"
+#include "platform/vcam/VirtualCamera.h"
+#include "progression/CarLeague.h"
+#include "runtime/Refs.h"
+#include "runtime/ZellCacheCore.h"
+#include "tests/host/TestHost.h"
+
+namespace {
+
+using namespace Platform;
+
+// Component types each kind of scene must carry (by their data names).
+const std::vector<std::string> kBootServices = {
+    "ZellCacheEntry", "GameStartup", "ZellAttributesEntry", "OnApplicationEnter", "GameProgressionDatabase",
+    "SceneLoader", "LastLevelSceneLoader", "Analytics", "PlayTimeCounter"};
+
+const std::vector<std::string> kLevelServices = {
+    // services
+    "ZellCacheEntry", "GameStartup", "ZellAttributesEntry", "OnApplicationEnter", "GameStateMachine",
+    "GameStateEvents", "GameProgressionDatabase", "Level", "SceneLoader", "Analytics", "PlayTimeCounter",
+    "CarLeagues", "CarLeagueLevelUp", "PlayerCarConfigs", "EnemyCarInstaller",
+    // look and track
+    "Environment", "Light", "TrackDressing", "PlayerCarSplineComputer", "EnemyCarSplineComputer",
+    "CarFinishTrigger", "CarFinishTag",
+    // cameras and their behaviours
+    "Camera", "MainCameraMark", "CameraBrain", "VirtualCameras", "AnimatedZoomHub", "SmoothZoomOnGearSwitch",
+    "GameplayCameraShaker", "CameraNoise", "SetCameraPriorityOnGameRun", "SetCameraPriorityOnGameWin",
+    "CameraPlayerAutoFollow", "CameraDistanceAnimation", "FinishVCam", "ShakeCameraOnGearSwitchedUp",
+    // both cars and what they carry
+    "PlayerCar", "EnemyCar", "CarAutomaticTransmission", "CarTransmissionMessages", "PlayerCarSpeedometer",
+    // the driving display, the start screen, the finish windows and the fades
+    "UiMessagesRoot", "UiTachometerDisplay", "UiCarTurboDisplay", "SwitchUpGearButton", "PushRunningStateOnTap",
+    "LevelLabel", "MoneyLabel", "GameFinishWindowsSwitcher", "ClaimRewardOnClick", "SceneTransitionAnimations"};
+
+std::vector<std::string> BuildList() {
+    std::vector<std::string> names;
+    JsonSceneSource source;
+    for (int i = 0; i < source.SceneCount(); ++i) names.push_back(source.SceneNameAt(i));
+    return names;
+}
+
+std::set<std::string> TypesIn(Engine& engine) {
+    std::set<std::string> types;
+    std::vector<Component*> all;
+    engine.FindObjectsOfType(all, true);
+    for (Component* c : all) types.insert(std::string(c->TypeName()));
+    return types;
+}
+
+// Objects the framework names when it has to create a missing service.
+std::vector<std::string> CreatedOnDemand(Engine& engine) {
+    std::vector<std::string> names;
+    engine.ActiveScene()->ForEachObject(
+        [&](SceneObject* o) {
+            const std::string& n = o->Name();
+            if (n.rfind("[Singleton] ", 0) == 0 || n.rfind("[SingleEntity] ", 0) == 0 || n.rfind("[LazyFind] ", 0) == 0 ||
+                n.find(" [created at runtime]") != std::string::npos)
+                names.push_back(n);
+        },
+        true);
+    return names;
+}
+
+class SceneContract : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        App::RegisterGameTypes();
+        App::InstallGameSystems(host.GetEngine());
+        HostOptions options;
+        options.headless = true;
+        InstallPlatformSystems(host.GetEngine(), options);
+        SceneManager::Install(host.GetEngine());
+        Kavo::Global::Cache::ZellCacheCore::Reset();
+        ::Source::Code::References::Refs::Reset();
+    }
+    Engine& GetEngine() { return host.GetEngine(); }
+
+    ScopedSaveDatabase save;
+    Testing::TestHost host;
+    App::Autoplay* autoplay = nullptr;
+};
+
+TEST_P(SceneContract, ItsKindOfSceneHasEveryServiceWiredAndItPlaysWithoutAnError) {
+    const std::string name = GetParam();
+    const int index = GetEngine().BuildIndexOf(name);
+    ASSERT_GE(index, 0);
+    autoplay = GetEngine().AddSystem<App::Autoplay>(App::AutoplayStyle::Perfect, 7u);
+    ASSERT_TRUE(GetEngine().LoadSceneNow(index)) << name << " did not build";
+    const std::vector<std::string>& required = index == 0 ? kBootServices : kLevelServices;
+    const std::set<std::string> types = TypesIn(GetEngine());
+    for (const std::string& type : required) EXPECT_TRUE(types.count(type)) << name << " has no " << type;
+    host.Step();
+    EXPECT_EQ(CreatedOnDemand(GetEngine()), std::vector<std::string>{}) << name << " lacks a service";
+
+    if (index == 0) {
+        // The boot scene resumes the level started last: Level_1 on a fresh save.
+        host.Step(3);
+        EXPECT_EQ(GetEngine().ActiveScene()->Name(), "Level_1");
+        EXPECT_EQ(host.Logs().Count(LogLevel::Error), 0) << name;
+        return;
+    }
+
+    using namespace Kavo::Source::Cars;
+    auto* level = FindObjectOfType<Tessel::Gameplay::Level>();
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->SceneNumber(), index) << "the level's number is its place in the build list";
+    auto* leagues = FindObjectOfType<CarLeagues>();
+    ASSERT_NE(leagues, nullptr);
+    EXPECT_FALSE(leagues->all.empty());
+    PlayerCar* player = PlayerCar::Instance();
+    auto* enemy = FindObjectOfType<EnemyCar>();
+    ASSERT_TRUE(player && enemy);
+    EXPECT_TRUE(player->Config() && enemy->Config()) << "both cars have a configuration";
+
+    // The strip's dressing built it and put the finish line at its length.
+    auto* dressing = FindObjectOfType<TrackDressing>();
+    ASSERT_NE(dressing, nullptr);
+    EXPECT_NE(dressing->palette, nullptr);
+    EXPECT_GT(dressing->BuiltObjects(), 200);
+    ASSERT_TRUE(dressing->finishLine);
+    EXPECT_FLOAT_EQ(dressing->finishLine->GetTransform().Position().z, dressing->length);
+
+    // The main race camera zooms, and its shaker is the one gear changes shake.
+    auto* cameras = FindObjectOfType<VirtualCameras>();
+    ASSERT_TRUE(cameras && cameras->brain && cameras->main);
+    SceneObject* raceCamera = cameras->main->GetSceneObject();
+    EXPECT_NE(raceCamera->GetComponent<Kavo::Source::Cars::SmoothZoomOnGearSwitch>(), nullptr);
+    auto* shaker = ::Source::Code::References::Refs::Get<Tessel::Cameras::CameraShaker>(true);
+    ASSERT_NE(shaker, nullptr);
+    EXPECT_EQ(shaker->GetSceneObject(), raceCamera) << "gear changes shake the race camera";
+    auto* gearShake = FindObjectOfType<ShakeCameraOnGearSwitchedUp>();
+    ASSERT_NE(gearShake, nullptr);
+    EXPECT_EQ(gearShake->carTransmission.Get(), player->Transmission());
+    std::vector<Tessel::Cameras::GameplayCameraShaker*> shakers;
+    GetEngine().FindObjectsOfType(shakers, true);
+    EXPECT_GE(shakers.size(), 2u) << "the win camera keeps its own shaker";
+
+    // A whole race: the camera zooms out on the player's shifts and shakes, the messages go away,
+    // and nothing logs an error.
+    FramingBody* framing = raceCamera->GetComponent<FramingBody>();
+    ASSERT_NE(framing, nullptr);
+    const float restDistance = framing->cameraDistance;
+    float widest = restDistance;
+    bool shook = false;
+    auto* machine = FindObjectOfType<Tessel::Core::GameStateMachine>();
+    ASSERT_NE(machine, nullptr);
+    int frames = 0;
+    for (; frames < 3000 && autoplay->Reports().empty(); ++frames) {
+        host.Step();
+        if (IsAlive(framing)) widest = std::max(widest, framing->cameraDistance);
+        if (IsAlive(shaker) && shaker->ShakeTimer() > 0) shook = true;
+    }
+    ASSERT_EQ(autoplay->Reports().size(), 1u) << name << ": the race did not finish";
+    EXPECT_GT(widest, restDistance + 1) << "the race camera zooms out on the player's shifts";
+    EXPECT_TRUE(shook) << "gear changes shake the race camera";
+    std::vector<Kavo::Source::Cars::UiMessage*> messages;
+    GetEngine().FindObjectsOfType(messages, true);
+    EXPECT_TRUE(messages.empty()) << "no shift message outlives the race";
+    EXPECT_TRUE(machine->WasWin() || machine->WasLose());
+    EXPECT_EQ(host.Logs().Count(LogLevel::Error), 0) << name;
+    EXPECT_EQ(CreatedOnDemand(GetEngine()), std::vector<std::string>{}) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(BuildList, SceneContract, ::testing::ValuesIn(BuildList()),
+                         [](const ::testing::TestParamInfo<std::string>& param) { return param.param; });
+
+}  // namespace
