@@ -18,6 +18,7 @@
 #include "cars/CarVisualEffects.h"
 #include "cars/RaceTypes.h"
 #include "hud/cameras/HudCameraTypes.h"
+#include "hud/display/HudDisplayTypes.h"
 #include "kit/animations/AnimationTypes.h"
 #include "platform/data/Data.h"
 #include "platform/data/Resources.h"
@@ -47,6 +48,7 @@ void RegisterVisualTestTypes() {
     Platform::RegisterVirtualCameraTypes(reg);
     RegisterRaceTypes(reg);
     RegisterHudCameraTypes(reg);
+    RegisterHudDisplayTypes(reg);
 }
 
 std::string VisualLevel() {
