@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/data/Data.h"
+#include "kit/pools/ZellPool.h"
+#include "platform/engine/Errors.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
@@ -90,7 +91,8 @@ void CarModelShape::Apply() {
         pivot->SetLocalPosition({w.x, wheelRadius, w.z});
         pivot->SetLocalScale({1, 1, 1});
         Platform::Transform* tyre = pivot->Find("Tyre");
-        Place(tyre, {0, 0, 0}, {wheelRadius * 2, wheelWidth, wheelRadius * 2});
+        // The cylinder primitive is two units tall: half the width on its axis.
+        Place(tyre, {0, 0, 0}, {wheelRadius * 2, wheelWidth * 0.5f, wheelRadius * 2});
         Paint(tyre, wheelColor);
         Platform::Transform* spoke = pivot->Find("Spoke");
         const float outside = w.x < 0 ? -1.0f : 1.0f;
@@ -118,11 +120,19 @@ void CarModelShape::Apply() {
 namespace CarModels {
 
 Platform::SceneObject* Spawn(std::string_view templateName, Platform::Transform* parent) {
-    return Platform::Instantiate(templateName, parent);
+    // Placed as its parent is, so a model on the turntable or on a car's body turns with it.
+    const Platform::Quaternion rotation = parent ? parent->Rotation() : Platform::Quaternion(1, 0, 0, 0);
+    return Kavo::Global::Pool::ZellPool::Spawn(templateName, parent, rotation);
 }
 
 void Despawn(Platform::SceneObject* model) {
-    if (Platform::IsAlive(model)) Platform::DestroyImmediate(model);
+    if (!Platform::IsAlive(model)) return;
+    try {
+        Kavo::Global::Pool::ZellPool::Despawn(model, false);
+    } catch (const Platform::InvalidOperationException&) {
+        // A model the pool did not make (placed in a scene by hand): it goes for good.
+        Platform::DestroyImmediate(model);
+    }
 }
 
 }  // namespace CarModels

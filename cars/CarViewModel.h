@@ -68,7 +68,7 @@ public:
     float cabinHeight = 0.5f;
     float cabinOffset = -0.35f;
     float wheelRadius = 0.36f;
-    float wheelWidth = 0.3f;
+    float wheelWidth = 0.5f;
     // Distance of each axle from the middle as a fraction of half the length.
     float wheelbase = 0.66f;
     bool spoiler = true;
@@ -85,8 +85,9 @@ public:
     void Awake() override { Apply(); }
 };
 
-// Where model instances come from and go back to: the template of that name spawned under
-// `parent`, and a model given back when it is no longer shown.
+// Where model instances come from and go back to: the model pool (ZellPool, keyed by template name),
+// spawned under `parent` with its pose, and given back when no longer shown. Instances are named
+// after their template.
 namespace CarModels {
 Platform::SceneObject* Spawn(std::string_view templateName, Platform::Transform* parent);
 void Despawn(Platform::SceneObject* model);

@@ -1,6 +1,6 @@
 #include "progression/GarageFeedback.h"
 
-#include "platform/data/Data.h"
+#include "kit/pools/ZellPool.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
@@ -27,14 +27,16 @@ void Pop(Platform::Transform& node) {
 void Burst(std::string_view templateName, const Platform::Vector3& position, float seconds) {
     Platform::SceneObject* effect = nullptr;
     try {
-        effect = Platform::Instantiate(templateName);
+        effect = Kavo::Global::Pool::ZellPool::Spawn(templateName, position);
     } catch (const Platform::DataError& e) {
         Platform::Log::Error("Upgrade effect '{0}' cannot be shown: {1}", templateName, e.what());
         return;
     }
-    effect->GetTransform().SetPosition(position);
-    if (auto* particles = effect->GetComponentInChildren<Platform::ParticleSystem>()) particles->Play();
-    Platform::Destroy(effect, seconds);
+    if (auto* particles = effect->GetComponentInChildren<Platform::ParticleSystem>()) {
+        particles->Stop(true);
+        particles->Play();
+    }
+    Kavo::Global::Pool::ZellPool::Despawn(effect, seconds);
 }
 
 }  // namespace Kavo::Source::Cars::GarageFeedback

@@ -270,7 +270,7 @@ TEST_F(CarVisuals, ANewConfigurationShowsItsModelOnTheBodyWithTheRegularExhaust)
     race->Player()->SetConfig(Platform::Resources::Load<CarConfig>("Cars/Titan"));
     CarViewModel* after = view.CurrentViewModel();
     ASSERT_NE(after, nullptr);
-    EXPECT_EQ(after->GetSceneObject()->Name(), "TitanModel");
+    EXPECT_EQ(after->GetSceneObject()->Name(), "CarModels/Titan") << "a model of the pool is named after its template";
     EXPECT_EQ(after->GetTransform()->Parent(), &Body());
     EXPECT_TRUE(!before || !before->GetSceneObject()->ActiveInHierarchy()) << "the old model is gone";
     EXPECT_TRUE(AllEmitting(after->exhaustPipe->regularExhaust));

@@ -118,7 +118,7 @@ TEST(Garage, TheArrowsWrapAroundTheCatalogueAndEachClickSelectsTheCarTwice) {
         EXPECT_EQ(level.Garage().SelectedConfig(), expected);
         EXPECT_EQ(heard, (std::vector<CarConfig*>{expected, expected}));
         ASSERT_NE(level.Garage().GetSelectedModel(), nullptr);
-        EXPECT_EQ(level.Garage().GetSelectedModel()->GetSceneObject()->Name(), expected->carName + "Model");
+        EXPECT_EQ(level.Garage().GetSelectedModel()->GetSceneObject()->Name(), expected->carViewModel);
     }
     heard.clear();
     level.Tap(level.Screen().previousCarButton.Get());
@@ -153,7 +153,7 @@ TEST(Garage, ALockedCarShowsItsPriceAndLockAndThePlayerKeepsTheLastUnlockedCar) 
     EXPECT_EQ(level.Player().Config(), driven);
     EXPECT_EQ(level.Garage().SelectedConfig(), &locked);
     level.Tap(level.Screen().openGarageButton.Get());
-    EXPECT_EQ(level.Garage().GetSelectedModel()->GetSceneObject()->Name(), locked.carName + "Model");
+    EXPECT_EQ(level.Garage().GetSelectedModel()->GetSceneObject()->Name(), locked.carViewModel);
     EXPECT_TRUE(Shown(screen.lockedCarImage.Get()));
 }
 
@@ -238,7 +238,7 @@ TEST(Garage, TheChosenCarIsPutOnThePlayersCarAfterARelaunch) {
     auto* view = level.Player().GetModule<CarSelectableView>();
     ASSERT_NE(view, nullptr);
     ASSERT_NE(view->CurrentModel(), nullptr);
-    EXPECT_EQ(view->CurrentModel()->Name(), car.carName + "Model") << "the race car shows the bought car's model";
+    EXPECT_EQ(view->CurrentModel()->Name(), car.carViewModel) << "the race car shows the bought car's model";
 
     // Choosing the first car again (owned) is kept as well.
     CarConfig* first = level.Container().allCars.front();
