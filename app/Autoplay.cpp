@@ -207,7 +207,7 @@ void Autoplay::OnInput() {
         ReleaseHeld();
         if (++framesSinceResult_ == kReportDelayFrames) {
             if (auto* db = Platform::FindObjectOfType<Tessel::Databases::GameProgressionDatabase>()) {
-                current_->money = db->Money.Value();
+                current_->money = db->ExactMoney();
                 current_->passedLevels = db->PassedLevels.Value();
             }
             if (auto* enemy = Platform::FindObjectOfType<Kavo::Source::Cars::EnemyCar>())

@@ -37,7 +37,7 @@ struct RaceReport {
     float raceTime = 0;  // seconds from the start tap to the decided finish
     std::vector<ShiftRecord> shifts;
     int turbos = 0;
-    float money = 0;
+    double money = 0;  // exact: a float would round it past 2^24
     int passedLevels = 0;
     std::string car;    // the player's car (its carName)
     float spent = 0;    // money spent on the start screen before this race

@@ -11,11 +11,15 @@
 #include "hud/cameras/HudCameraTypes.h"
 #include "hud/display/HudDisplayTypes.h"
 #include "kit/animations/AnimationTypes.h"
+#include "kit/behaviours/BehaviourTypes.h"
 #include "kit/health/HealthTypes.h"
 #include "kit/input/InputTypes.h"
 #include "kit/pools/PoolTypes.h"
+#include "kit/showcase/ShowcaseTypes.h"
+#include "kit/spawners/SpawnerTypes.h"
 #include "kit/ui/UiKitTypes.h"
 #include "kit/utilities/UtilitiesTypes.h"
+#include "kit/widgets/WidgetTypes.h"
 #include "platform/animation/Animation.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/TypeRegistry.h"
@@ -60,6 +64,10 @@ void RegisterGameTypes() {
     Tessel::Utilities::RegisterKitInputTypes(reg);
     Tessel::UI::RegisterKitUiTypes(reg);
     Tessel::Gameplay::RegisterHealthTypes(reg);
+    Tessel::Common::RegisterBehaviourTypes(reg);
+    Tessel::UI::RegisterKitWidgetTypes(reg);
+    Tessel::Gameplay::RegisterSpawnerTypes(reg);
+    Tessel::Showcase::RegisterShowcaseTypes(reg);
     Tessel::UI::RegisterFinishScreenTypes(reg);
     Kavo::Source::Cars::RegisterCarTypes(reg);
     Kavo::Source::Cars::RegisterProgressionTypes(reg);

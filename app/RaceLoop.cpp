@@ -88,8 +88,8 @@ void RaceLoop::OnSceneLoaded(Platform::Scene& scene) {
     report.next = scene.Name();
     // The money as stored when the level was left, the reward included.
     auto* db = Platform::FindObjectOfType<Tessel::Databases::GameProgressionDatabase>();
-    report.race.money = db ? db->Money.Value()
-                           : static_cast<float>(Platform::PlayerPrefs::GetInt(
+    report.race.money = db ? db->ExactMoney()
+                           : static_cast<double>(Platform::PlayerPrefs::GetInt(
                                  Tessel::Databases::GameProgressionDatabase::MoneyKey, 0));
     ++done_;
     if (onReport) onReport(report);

@@ -1,6 +1,7 @@
 // The game executable: parse the command line, set up the engine, load the boot scene, run the host.
+#include <algorithm>
 #include <cstdio>
-#include <filesystem>
+#include <cstdlib>
 #include <random>
 
 #include "app/Autoplay.h"
@@ -8,6 +9,7 @@
 #include "app/Options.h"
 #include "app/RaceLoop.h"
 #include "app/RunReports.h"
+#include "app/Startup.h"
 #include "kit/utilities/DMath.h"
 #include "platform/data/Data.h"
 #include "platform/data/SceneManager.h"
@@ -23,6 +25,18 @@ int main(int argc, char** argv) {
         return parsed.exitCode;
     }
     const App::Options& opt = *parsed.options;
+    if (!opt.dataDir.empty()) Platform::Data::SetDirectory(opt.dataDir);
+    {
+        const std::string dir = Platform::Data::Directory();
+        const char* env = std::getenv("DR_DATA_DIR");
+        const std::string origin = !opt.dataDir.empty()   ? "--data-dir " + opt.dataDir
+                                   : env && *env != '\0' ? std::string("DR_DATA_DIR=") + env
+                                                         : "the data directory " + dir;
+        if (App::StartProblem problem = App::CheckDataDirectory(dir, origin)) {
+            std::fprintf(stderr, "%s\n", problem.message.c_str());
+            return problem.exitCode;
+        }
+    }
 
     Platform::EngineConfig config;
     config.targetFrameRate = opt.fps;
@@ -44,7 +58,6 @@ int main(int argc, char** argv) {
     // With an autoplayer the run ends after the race; the cap only guards against a race that never ends.
     const long headlessFrames = opt.autoplay.empty() ? 600 : 75L * 120 * (opt.races > 0 ? opt.races : 1);
     host.frames = opt.frames > 0 ? opt.frames : (opt.headless && opt.screenshot.empty() ? headlessFrames : -1);
-    if (!opt.dataDir.empty()) Platform::Data::SetDirectory(opt.dataDir);
     host.dataDir = Platform::Data::Directory();
     Platform::InstallPlatformSystems(engine, host);
     if (opt.report == "json") engine.AddSystem<App::RunReports>();
@@ -70,30 +83,33 @@ int main(int argc, char** argv) {
         }
     }
 
-    // Scenes come from the build list of the data directory; without one the game runs an empty scene.
-    if (std::filesystem::exists(Platform::Data::Directory() + "/build.json")) {
-        try {
-            Platform::SceneManager::Install(engine);
-        } catch (const Platform::DataError& e) {
-            std::fprintf(stderr, "dragrace: %s\n", e.what());
-            return 1;
+    // The build list, checked against the scene files, and every settings record, before any frame.
+    // Broken game data end a headless run at once; a window shows them with a retry.
+    const bool unattended = opt.headless || !opt.screenshot.empty();
+    auto bootScene = [&engine, &opt] {
+        if (!opt.scene.empty()) return engine.LoadSceneNow(opt.scene);
+        const int level = opt.level > 0 ? engine.BuildIndexOf("Level_" + std::to_string(opt.level)) : 0;
+        return engine.LoadSceneNow(std::max(level, 0));
+    };
+    if (App::StartProblem problem = App::LoadGameData(engine)) {
+        if (unattended) {
+            std::fprintf(stderr, "%s\n", problem.message.c_str());
+            return problem.exitCode;
         }
-        int first = 0;
-        if (opt.level > 0) {
-            first = engine.BuildIndexOf("Level_" + std::to_string(opt.level));
-            if (first < 0) {
-                std::fprintf(stderr, "dragrace: --level %d: no scene Level_%d in the build list\n", opt.level, opt.level);
-                return 2;
-            }
+        engine.ReportDataFailure(problem.message.substr(std::string("dragrace: ").size()),
+                                 [&engine, bootScene] { return !App::LoadGameData(engine) && bootScene(); });
+    } else {
+        if (opt.level > 0 && engine.BuildIndexOf("Level_" + std::to_string(opt.level)) < 0) {
+            std::fprintf(stderr, "dragrace: --level %d: no scene Level_%d in the build list\n", opt.level, opt.level);
+            return 2;
         }
-        if (!opt.scene.empty()) {
-            if (!engine.HasScene(opt.scene)) {
-                std::fprintf(stderr, "dragrace: --scene %s: no such scene in %s/scenes\n", opt.scene.c_str(),
-                             Platform::Data::Directory().c_str());
-                return 2;
-            }
-            if (!engine.LoadSceneNow(opt.scene)) return 1;
-        } else if (!engine.LoadSceneNow(first)) {
+        if (!opt.scene.empty() && !engine.HasScene(opt.scene)) {
+            std::fprintf(stderr, "dragrace: --scene %s: no such scene in %s/scenes\n", opt.scene.c_str(),
+                         Platform::Data::Directory().c_str());
+            return 2;
+        }
+        if (!bootScene() && unattended) {
+            std::fprintf(stderr, "dragrace: %s\n", engine.DataFailureMessage().c_str());
             return 1;
         }
     }

@@ -1,7 +1,8 @@
 // Load time of a scene file of 2,000 objects (two components each, with references between them),
-// and the cost of writing it back.
+// the cost of writing it back, and loading and unloading scenes of up to 100,000 objects.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/data/Data.h"
@@ -94,6 +95,43 @@ void BM_SaveScene2000(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_SaveScene2000)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// Scenes of many objects, as a flat list of roots (shape 0) or all under one parent (shape 1), loaded
+// from their file and then unloaded by the next scene: both must stay linear in the object count.
+std::string ManyObjects(int objects, bool underOneParent) {
+    std::string s = underOneParent ? "{\"objects\": [{\"name\": \"Parent\", \"children\": [\n" : "{\"objects\": [\n";
+    for (int i = 0; i < objects; ++i) {
+        if (i > 0) s += ",\n";
+        s += "{\"name\": \"Object " + std::to_string(i) + "\", \"position\": [" + std::to_string(i % 100) +
+             ", 0, 1], \"components\": [{\"type\": \"BenchWheel\", \"fields\": {\"spokes\": 6}}]}";
+    }
+    return s + (underOneParent ? "]}]}\n" : "]}\n");
+}
+
+void BM_LoadAndUnloadScene(benchmark::State& state) {
+    Log::SetConsoleEnabled(false);
+    Register();
+    const int n = static_cast<int>(state.range(0));
+    const bool underOneParent = state.range(1) == 1;
+    const std::string text = ManyObjects(n, underOneParent);
+    auto source = std::make_shared<CodeSceneSource>();
+    source->Add("Many", [&text] { Data::BuildSceneFromText(text, "bench scene"); });
+    source->Add("Empty", [] {});
+    Engine engine;
+    engine.SetSceneSource(source);
+    for (auto _ : state) {
+        engine.LoadSceneNow(0);
+        if (engine.ActiveScene()->ObjectCount() != static_cast<std::size_t>(n + (underOneParent ? 1 : 0)))
+            state.SkipWithError("wrong object count");
+        engine.LoadSceneNow(1);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_LoadAndUnloadScene)
+    ->ArgsProduct({{10'000, 100'000}, {0, 1}})
+    ->ArgNames({"objects", "underOneParent"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 }  // namespace
 

@@ -45,7 +45,7 @@ void ClaimRewardOnClick::AddRewardToMoney() {
     IsRewarded = true;
     Databases::GameProgressionDatabase* db = Utilities::CommonLazyFacade::_db();
     if (!db) throw Platform::NullReferenceException("GameProgressionDatabase");
-    db->Money.SetValue(db->Money.Value() + reward);
+    db->AddMoney(reward);
 }
 
 void ClaimRewardOnClick::FadeBody() {

@@ -1,9 +1,9 @@
 #include "flow/GameProgressionDatabase.h"
 
 #include <cmath>
+#include <limits>
 
 #include "flow/Level.h"
-#include "kit/utilities/DMath.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/save/PlayerPrefs.h"
@@ -12,8 +12,35 @@
 
 namespace Tessel::Databases {
 
-GameProgressionDatabase::GameProgressionDatabase()
-    : Money(0.0f, [] { return static_cast<float>(Platform::PlayerPrefs::GetInt(MoneyKey)); }) {}
+GameProgressionDatabase::GameProgressionDatabase() : Money(0.0f, [this] { return LoadMoney(); }) {
+    Reloads.AtLeast(0);
+    CompletedLevelsPerSession.AtLeast(0);
+    PassedLevels.AtLeast(0);
+}
+
+float GameProgressionDatabase::LoadMoney() {
+    const int stored = Platform::PlayerPrefs::GetInt(MoneyKey);
+    if (stored < 0)
+        Platform::Log::Warning("Saved \"{0}\" is {1}, below 0, which the game never stores; it reads as 0", MoneyKey, stored);
+    _exactMoney = stored < 0 ? 0.0 : static_cast<double>(stored);
+    return static_cast<float>(_exactMoney);
+}
+
+double GameProgressionDatabase::ExactMoney() {
+    // The float is what game code wrote last; the exact amount stands behind it while they agree.
+    const float money = Money.Value();
+    if (static_cast<float>(_exactMoney) != money) _exactMoney = static_cast<double>(money);
+    return _exactMoney;
+}
+
+void GameProgressionDatabase::AddMoney(double delta) {
+    const double amount = ExactMoney() + delta;
+    const float before = Money.Value();
+    _exactMoney = amount;
+    Money.SetValue(static_cast<float>(amount));
+    // Past 2^24 a small change may leave the float as it was: no Changed, but the exact amount moved.
+    if (static_cast<float>(amount) == before && _moneySubscription != 0) SaveMoney(before);
+}
 
 void GameProgressionDatabase::SaveMoney(float /*val*/) {
     const float money = Money.Value();
@@ -22,7 +49,15 @@ void GameProgressionDatabase::SaveMoney(float /*val*/) {
         Platform::Log::Error("Money {0} is not a finite number; the stored \"{1}\" is kept", money, MoneyKey);
         return;
     }
-    Platform::PlayerPrefs::SetInt(MoneyKey, Utilities::DMath::Round(money));
+    double exact = std::nearbyint(ExactMoney());  // half to even, as DMath::Round
+    constexpr double kMost = std::numeric_limits<int>::max();
+    if (exact < 0 || exact > kMost) {
+        // Below 0 no rule of the game goes; above, the stored int cannot hold it.
+        Platform::Log::Warning("Money {0} is outside what a save holds (0 to {1}); storing {2}", exact, kMost,
+                               exact < 0 ? 0.0 : kMost);
+        exact = exact < 0 ? 0.0 : kMost;
+    }
+    Platform::PlayerPrefs::SetInt(MoneyKey, static_cast<int>(exact));
 }
 
 void GameProgressionDatabase::ResetLevelsPerSession() {

@@ -20,14 +20,23 @@ public:
     // Money after a progress reset.
     static constexpr int ClearedMoney = 5000;
 
+    // Counters never go below 0: a hand-edited negative value reads as 0 with a warning naming the key.
     // Written only by the progress reset.
     DataContainer<int> Reloads{ReloadsKey, 0};
     // Levels won since the application started.
     DataContainer<int> CompletedLevelsPerSession{CompletedLevelsPerSessionKey, 0};
     // Levels won so far; the level the player is on is PassedLevels + 1.
     DataContainer<int> PassedLevels{PassedLevelsKey, 0};
-    // Currency units; the first read loads the stored int "Money" (0 when missing).
+    // Currency units; the first read loads the stored int "Money" (0 when missing; a negative stored
+    // amount reads as 0 with a warning). A float counts whole units exactly only up to 2^24, so the
+    // amount itself is kept exact beside it: AddMoney changes it by a delta without losing a unit, and
+    // the stored int is the exact amount rounded. Writing Money directly still works (that value is
+    // then taken as the amount).
     Common::TrackableValue<float> Money;
+    // The exact amount behind Money.
+    double ExactMoney();
+    // Money += delta, exactly; saved as every change of Money is.
+    void AddMoney(double delta);
     // Scene number of the level scene started last (default 1).
     DataContainer<int> LastSceneNumber{LastSceneNumberKey, 1};
 
@@ -53,7 +62,10 @@ public:
     void OnGameWin() override;
 
 private:
+    float LoadMoney();
+
     Platform::SubscriptionId _moneySubscription = 0;
+    double _exactMoney = 0;
 };
 
 }  // namespace Tessel::Databases

@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include "platform/engine/Debug.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
+#include "runtime/CoreSettings.h"
+#include "runtime/Facades.h"
 
 namespace Tessel {
 namespace Utilities {
@@ -14,7 +17,17 @@ using Platform::Vector3;
 
 std::optional<RaycastHit> DRay::GetHit(const Transform& node, const Vector3& direction, float length, LayerMask mask) {
     RaycastHit hit;
-    if (Platform::Physics::Raycast(node.Position(), direction, length, hit, mask)) return hit;
+    const Vector3 origin = node.Position();
+    const bool found = Platform::Physics::Raycast(origin, direction, length, hit, mask);
+    // Development aid: the ray in the overlay (green to the hit, red in full on a miss), and a pause
+    // when the core settings ask for one at every cast.
+    if (Platform::Debug::LinesEnabled()) {
+        const Vector3 unit = Platform::Vec::SqrMagnitude(direction) > 0 ? Platform::Vec::Normalized(direction) : direction;
+        if (found) Platform::Debug::DrawLine(origin, hit.point, Platform::Color::Green());
+        else Platform::Debug::DrawRay(origin, unit * length, Platform::Color::Red());
+    }
+    if (const auto* core = SettingsFacade::_coreData(); core && core->raycastDebugPauseEnabled) Platform::Debug::Break();
+    if (found) return hit;
     return std::nullopt;
 }
 

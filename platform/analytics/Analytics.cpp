@@ -114,8 +114,12 @@ public:
         if (!hasKey_) {
             if (!toldNoKey_) {
                 toldNoKey_ = true;
-                Log::Warning("Attribution service: no developer key is configured (looked at: {0}); attribution stays off",
-                             fmt::join(AttributionSettings::Sources(), ", "));
+                if (AttributionSettings::LastKeyRefused())
+                    Log::Warning("Attribution service: the developer key found was refused (tried: {0}); attribution stays off",
+                                 fmt::join(AttributionSettings::TriedSources(), ", "));
+                else
+                    Log::Warning("Attribution service: no developer key is configured (looked at: {0}); attribution stays off",
+                                 fmt::join(AttributionSettings::TriedSources(), ", "));
             }
             return;
         }
@@ -264,19 +268,49 @@ std::unique_ptr<BriskoIntegration> AnalyticsServices::InstallLevelEvents(std::un
 
 // ---- The developer key ----
 
+namespace {
+// What the last DeveloperKey() call looked at and found, for the service's message.
+struct KeyLookup {
+    bool done = false;
+    bool refused = false;
+    std::vector<std::string> tried;
+};
+KeyLookup& LastLookup() {
+    static KeyLookup lookup;
+    return lookup;
+}
+}  // namespace
+
 std::optional<std::string> AttributionSettings::DeveloperKey() {
-    if (const char* env = std::getenv(kEnvironmentVariable); env && *env)
-        return Accept(Trim(env), std::string("environment variable ") + kEnvironmentVariable);
+    KeyLookup& lookup = LastLookup();
+    lookup = KeyLookup{};
+    lookup.done = true;
+    const std::string envSource = std::string("environment variable ") + kEnvironmentVariable;
+    if (const char* env = std::getenv(kEnvironmentVariable); env && *env) {
+        // Set, it decides: the files are not read.
+        std::optional<std::string> key = Accept(Trim(env), envSource);
+        lookup.refused = !key;
+        lookup.tried.push_back(envSource + (key ? "" : " (refused)"));
+        return key;
+    }
+    lookup.tried.push_back(envSource + " (not set)");
     for (const fs::path& file : KeyFiles()) {
         std::error_code ec;
-        if (!fs::is_regular_file(file, ec)) continue;
+        if (!fs::is_regular_file(file, ec)) {
+            lookup.tried.push_back(file.string() + " (none)");
+            continue;
+        }
         std::ifstream in(file, std::ios::binary);
         if (!in) {
             Log::Warning("The attribution developer key file {0} cannot be read", file.string());
+            lookup.tried.push_back(file.string() + " (unreadable)");
             continue;
         }
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        return Accept(Trim(text), "file " + file.string());
+        std::optional<std::string> key = Accept(Trim(text), "file " + file.string());
+        lookup.refused = !key;
+        lookup.tried.push_back(file.string() + (key ? "" : " (refused)"));
+        return key;
     }
     return std::nullopt;
 }
@@ -286,5 +320,11 @@ std::vector<std::string> AttributionSettings::Sources() {
     for (const fs::path& file : KeyFiles()) sources.push_back(file.string());
     return sources;
 }
+
+std::vector<std::string> AttributionSettings::TriedSources() {
+    return LastLookup().done ? LastLookup().tried : Sources();
+}
+
+bool AttributionSettings::LastKeyRefused() { return LastLookup().refused; }
 
 }  // namespace Platform

@@ -146,8 +146,13 @@ public:
     // never the value.
     // nullopt when no usable key is found; the caller's service says so.
     static std::optional<std::string> DeveloperKey();
-    // The places DeveloperKey looks, in order, for messages ("environment variable ...", file paths).
+    // The places DeveloperKey may look, in order ("environment variable ...", file paths).
     static std::vector<std::string> Sources();
+    // What the last DeveloperKey call really looked at, in order, each with what it found there
+    // ("environment variable DR_ATTRIBUTION_DEV_KEY (refused)", "<file> (none)"); Sources() before any call.
+    static std::vector<std::string> TriedSources();
+    // Whether the last DeveloperKey call found a value and refused it.
+    static bool LastKeyRefused();
 };
 
 // The local adapters, exposed for tests and tools that want a fresh one of their own.

@@ -73,4 +73,13 @@ SceneObject* Instantiate(std::string_view templateName, Transform* parent, const
 // The same from JSON text of a template; for tests and tools.
 SceneObject* InstantiateFromText(std::string_view json, std::string_view label, Transform* parent = nullptr);
 
+// A copy of `original` and everything below it under `parent` (the active scene's root when null),
+// its root at a world position and rotation: names, layers, tags, activity, local poses, and every
+// component of a registered type with its registered fields and enabled flag. References to objects and
+// components inside the copied tree point to their copies; others stay as they are. Run-time listeners
+// of event lists and unregistered state are not copied; a component of an unregistered type is left out
+// with a warning. All copies are awoken together, as a template is.
+SceneObject* Instantiate(const SceneObject& original, Transform* parent, const Vector3& position,
+                         const Quaternion& rotation);
+
 }  // namespace Platform

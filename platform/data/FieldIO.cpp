@@ -3,15 +3,19 @@
 #include <fmt/format.h>  // Required for: messages and number formatting
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>  // Required for: telling a directory from a file
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <sstream>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/data/Resources.h"
 
@@ -340,6 +344,41 @@ double RoundedAngle(float degrees) {
     return r;
 }
 
+// Euler angles as files gave them, by the exact bits of the rotation they made. Turning a rotation back
+// into angles is not exact (near 90 degrees of pitch it is badly conditioned), so saving computed angles
+// would drift a little at every load and save; a rotation still bit for bit what a file made is written
+// with that file's angles, and loading those makes it again. Keyed by value, so it holds for transforms
+// and fields alike and never outlives anything.
+struct RotationBits {
+    std::array<std::uint32_t, 4> bits{};
+    bool operator==(const RotationBits&) const = default;
+};
+struct RotationBitsHash {
+    std::size_t operator()(const RotationBits& r) const {
+        std::size_t h = 0;
+        for (std::uint32_t b : r.bits) h = h * 1000003u ^ b;
+        return h;
+    }
+};
+RotationBits BitsOf(const Quaternion& q) {
+    RotationBits r;
+    const float parts[4] = {q.x, q.y, q.z, q.w};
+    std::memcpy(r.bits.data(), parts, sizeof parts);
+    return r;
+}
+std::unordered_map<RotationBits, Vector3, RotationBitsHash>& AuthoredAngles() {
+    static std::unordered_map<RotationBits, Vector3, RotationBitsHash> table;
+    return table;
+}
+void RememberAuthoredAngles(const Quaternion& q, const Vector3& euler) {
+    auto& table = AuthoredAngles();
+    if (table.size() >= (1u << 16)) table.clear();  // a bound; rotations then save as computed angles
+    table[BitsOf(q)] = euler;
+    // Transforms keep their rotation normalised; that one was made by these angles too.
+    const Quaternion normalised = glm::normalize(q);
+    table[BitsOf(normalised)] = euler;
+}
+
 std::unordered_map<int, std::pair<Ref<Object>, std::string>>& IdTable() {
     static std::unordered_map<int, std::pair<Ref<Object>, std::string>> table;
     return table;
@@ -458,7 +497,9 @@ void ReadValue(const Json& j, const ValueType& type, const FieldInfo* field, voi
             break;
         case ValueKind::Rotation: {
             auto f = ReadFloats<3>(j, site, "a rotation (Euler angles in degrees)");
-            *static_cast<Quaternion*>(address) = Quat::Euler(f[0], f[1], f[2]);
+            const Quaternion q = Quat::Euler(f[0], f[1], f[2]);
+            RememberAuthoredAngles(q, {f[0], f[1], f[2]});
+            *static_cast<Quaternion*>(address) = q;
             break;
         }
         case ValueKind::Curve: {
@@ -562,7 +603,11 @@ Json WriteValue(const ValueType& type, void* a, const IdOf& idOf) {
             return Json::array({Shortest(c.r), Shortest(c.g), Shortest(c.b), Shortest(c.a)});
         }
         case ValueKind::Rotation: {
-            Vector3 e = Quat::EulerAngles(*static_cast<Quaternion*>(a));
+            const Quaternion& q = *static_cast<Quaternion*>(a);
+            auto& authored = AuthoredAngles();
+            if (auto it = authored.find(BitsOf(q)); it != authored.end())
+                return Json::array({Shortest(it->second.x), Shortest(it->second.y), Shortest(it->second.z)});
+            Vector3 e = Quat::EulerAngles(q);
             return Json::array({RoundedAngle(e.x), RoundedAngle(e.y), RoundedAngle(e.z)});
         }
         case ValueKind::Curve: {
@@ -726,18 +771,141 @@ std::string Dump(const Json& json) {
     return out + "\n";
 }
 
-Json Parse(std::string_view text, const std::string& label) {
-    try {
-        return Json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
-    } catch (const nlohmann::json::exception& e) {
+namespace {
+// Builds the document from the parser's events with an explicit stack, so no file, however deep,
+// recurses; refuses nesting beyond kMaxJsonDepth and a key given twice in one object (the parser
+// would silently keep one of them).
+class DocumentBuilder {
+public:
+    using string_t = Json::string_t;
+    using binary_t = Json::binary_t;
+
+    Json root;
+    std::string problem;  // empty while all is well
+
+    bool null() { return Add(Json(nullptr)); }
+    bool boolean(bool v) { return Add(Json(v)); }
+    bool number_integer(Json::number_integer_t v) { return Add(Json(v)); }
+    bool number_unsigned(Json::number_unsigned_t v) { return Add(Json(v)); }
+    bool number_float(Json::number_float_t v, const string_t&) { return Add(Json(v)); }
+    bool string(string_t& v) { return Add(Json(std::move(v))); }
+    bool binary(binary_t& v) { return Add(Json::binary(std::move(v))); }
+    bool start_object(std::size_t) { return Open(Json::object()); }
+    bool start_array(std::size_t) { return Open(Json::array()); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+    bool key(string_t& k) {
+        Level& level = stack_.back();
+        if (Seen(level, k)) {
+            problem = "duplicate key '" + k + "'" + (stack_.size() > 1 ? " in " + PathOfOpen() : std::string()) +
+                      " (a key may appear once in an object)";
+            return false;
+        }
+        level.key = std::move(k);
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
         // Syntax errors and numbers too large for a double; the library's message carries the position.
         std::string what = e.what();
         auto pos = what.find("parse error");
-        Fail(Site{label, "", "", ""}, "malformed JSON: " + (pos == std::string::npos ? what : what.substr(pos)));
+        problem = "malformed JSON: " + (pos == std::string::npos ? what : what.substr(pos));
+        return false;
     }
+
+private:
+    struct Level {
+        Json* value;
+        std::string key;  // objects: the key of the value that comes next
+        // Objects with many keys: the keys so far, so checking each new one stays constant time.
+        std::unique_ptr<std::unordered_set<std::string>> keys;
+    };
+
+    static bool Seen(Level& level, const std::string& k) {
+        const auto& members = level.value->get_ref<const Json::object_t&>();
+        constexpr std::size_t kScanLimit = 16;
+        if (members.size() < kScanLimit) {
+            for (const auto& m : members)
+                if (m.first == k) return true;
+            return false;
+        }
+        if (!level.keys) {
+            level.keys = std::make_unique<std::unordered_set<std::string>>();
+            for (const auto& m : members) level.keys->insert(m.first);
+        }
+        return !level.keys->insert(k).second;
+    }
+
+    // Where the next value goes; the pointer stays valid while that value is open, since its
+    // container grows only after it is closed.
+    Json* Slot() {
+        if (stack_.empty()) return &root;
+        Level& level = stack_.back();
+        if (level.value->is_array()) {
+            level.value->get_ref<Json::array_t&>().emplace_back();
+            return &level.value->get_ref<Json::array_t&>().back();
+        }
+        auto& members = level.value->get_ref<Json::object_t&>();
+        members.emplace_back(std::move(level.key), Json());
+        return &members.back().second;
+    }
+    bool Add(Json v) {
+        *Slot() = std::move(v);
+        return true;
+    }
+    bool Open(Json container) {
+        if (stack_.size() >= kMaxJsonDepth) {
+            problem = fmt::format("nested more than {} levels deep", kMaxJsonDepth);
+            return false;
+        }
+        Json* slot = Slot();
+        *slot = std::move(container);
+        stack_.push_back({slot, {}, nullptr});
+        return true;
+    }
+    bool Close() {
+        stack_.pop_back();
+        return true;
+    }
+    // "objects[0].components[1].fields" for the innermost open container.
+    std::string PathOfOpen() const {
+        std::string path;
+        for (std::size_t i = 1; i < stack_.size(); ++i) {
+            const Json& parent = *stack_[i - 1].value;
+            if (parent.is_array()) {
+                path += fmt::format("[{}]", parent.size() - 1);
+            } else {
+                if (!path.empty()) path += '.';
+                path += parent.get_ref<const Json::object_t&>().back().first;
+            }
+        }
+        return path;
+    }
+
+    std::vector<Level> stack_;
+};
+}  // namespace
+
+Json Parse(std::string_view text, const std::string& label) {
+    DocumentBuilder builder;
+    bool ok = false;
+    try {
+        ok = Json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json, /*strict=*/true,
+                             /*ignore_comments=*/true);
+    } catch (const nlohmann::json::exception& e) {
+        builder.problem = std::string("malformed JSON: ") + e.what();
+    }
+    if (!ok || !builder.problem.empty())
+        Fail(Site{label, "", "", ""}, builder.problem.empty() ? std::string("malformed JSON") : builder.problem);
+    return std::move(builder.root);
 }
 
 std::optional<std::string> ReadFile(const std::string& path, const std::string& label) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (status.type() == std::filesystem::file_type::directory)
+        Fail(Site{label, "", "", ""}, "not a file: it is a directory");
+    if (!ec && status.type() != std::filesystem::file_type::regular && status.type() != std::filesystem::file_type::not_found)
+        Fail(Site{label, "", "", ""}, "not a file: it is not a regular file");
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;

@@ -50,7 +50,11 @@ void CollectFieldReferences(const TypeInfo& type, void* self, const std::functio
 
 // Indented text for hand editing: arrays of plain values stay on one line, whole numbers print without ".0".
 std::string Dump(const Json& json);
-// Parses text, failing with the parser's message and position.
+// Deepest nesting of arrays and objects a data file may have: far beyond any hand-made file (a scene
+// object nested 128 deep takes about 260), and it keeps hostile files from exhausting the stack.
+inline constexpr std::size_t kMaxJsonDepth = 512;
+// Parses text, failing with the parser's message and position, on nesting deeper than kMaxJsonDepth,
+// and on a key given twice in one object (naming the key and where it is).
 Json Parse(std::string_view text, const std::string& label);
 // The file's text, or nullopt when it does not exist; fails when it cannot be read.
 std::optional<std::string> ReadFile(const std::string& path, const std::string& label);

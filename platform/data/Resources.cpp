@@ -1,8 +1,11 @@
 #include "platform/data/Resources.h"
 
+#include <algorithm>
+#include <filesystem>  // Required for: walking the resources folder
 #include <unordered_map>
 
 #include "platform/data/FieldIO.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 
 namespace Platform {
@@ -130,8 +133,36 @@ SettingsRecord* Resources::Load(std::string_view path, const TypeInfo& type) {
         return LoadOrThrow(path, type);
     } catch (const DataError& e) {
         Log::Error("{0}", e.what());
+        // A record the game asked for and cannot have: the run cannot go on as it should.
+        Engine::ReportDataFailureToCurrent(e.what());
         return nullptr;
     }
+}
+
+int Resources::LoadAllOrThrow() {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(Data::Directory()) / "resources";
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) return 0;
+    std::vector<std::string> paths;
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file() || it->path().extension() != ".json") continue;
+        std::string relative = fs::relative(it->path(), root, ec).replace_extension().generic_string();
+        if (!ec) paths.push_back(std::move(relative));
+    }
+    std::sort(paths.begin(), paths.end());  // the same first error on every machine
+    for (const std::string& path : paths) {
+        const std::string label = LabelOf("resources", path);
+        std::optional<std::string> text = ReadFile(Data::PathOf("resources", path), label);
+        if (!text) continue;
+        Json doc = Data::Detail::Parse(*text, label);
+        // A file without its type is only loaded as the type its reader asks for; parsing it is all
+        // that can be checked here.
+        if (doc.is_object() && !doc.contains("type")) continue;
+        const TypeInfo& type = RecordTypeOf(doc, label, nullptr);
+        LoadOrThrow(path, type);
+    }
+    return static_cast<int>(paths.size());
 }
 
 bool Resources::IsLoaded(std::string_view path) {

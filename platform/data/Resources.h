@@ -28,6 +28,10 @@ public:
     static SettingsRecord* Load(std::string_view path, const TypeInfo& type);
     // As Load, but a bad file or a record of another type throws DataLoadError; missing is still nullptr.
     static SettingsRecord* LoadOrThrow(std::string_view path, const TypeInfo& type);
+    // Loads every record file under resources/ of the data directory, each as the type its file names,
+    // and throws the first DataLoadError: a bad settings file is found when the game starts, not when a
+    // player first reaches what reads it. Returns how many records there are.
+    static int LoadAllOrThrow();
     // True once the record at `path` is in the cache.
     static bool IsLoaded(std::string_view path);
 

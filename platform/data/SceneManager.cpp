@@ -38,6 +38,17 @@ JsonSceneSource::JsonSceneSource() {
             if (seen == name.get_ref<const std::string&>()) Fail(site, "scene '" + seen + "' is listed twice");
         names_.push_back(name.get<std::string>());
     }
+    // Every listed scene must be there now, not when the player first reaches it.
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        const std::string file = Data::PathOf("scenes", names_[i]);
+        std::error_code ec;
+        const auto type = std::filesystem::status(file, ec).type();
+        if (type == std::filesystem::file_type::regular) continue;
+        Site site{label, "", "", "scenes[" + std::to_string(i) + "]"};
+        if (type == std::filesystem::file_type::directory)
+            Fail(site, "scene '" + names_[i] + "': " + LabelOf("scenes", names_[i]) + " is a directory, not a file");
+        Fail(site, "scene '" + names_[i] + "' has no file " + LabelOf("scenes", names_[i]));
+    }
 }
 
 JsonSceneSource::JsonSceneSource(std::vector<std::string> sceneNames) : names_(std::move(sceneNames)) {

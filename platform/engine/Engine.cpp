@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>  // Required for: failure messages
+
 #include "platform/engine/Errors.h"
 
 namespace Platform {
@@ -144,6 +146,8 @@ void Engine::PhaseEndOfFrame() {
             if (Object* o = ref.Get()) DestroyImmediate(o);
     }
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnEndOfFrame();
+    // A requested scene that fails to build leaves the old one running; the failure is reported so
+    // the host does not leave the player waiting on a screen that will never change.
     if (pendingLoad_ >= 0) {
         int index = pendingLoad_;
         pendingLoad_ = -1;
@@ -458,7 +462,9 @@ bool Engine::HasScene(std::string_view name) const {
 
 void Engine::LoadScene(int buildIndex) {
     if (!source_ || buildIndex < 0 || buildIndex >= source_->SceneCount()) {
-        Log::Error("Scene with build index {0} couldn't be loaded: it is not in the build list", buildIndex);
+        std::string message = fmt::format("Scene with build index {0} couldn't be loaded: it is not in the build list", buildIndex);
+        Log::Error("{0}", message);
+        ReportDataFailure(std::move(message), [this] { return ReloadActiveScene(); });
         return;
     }
     pendingLoad_ = buildIndex;
@@ -472,7 +478,10 @@ void Engine::LoadScene(std::string_view name) {
         return;
     }
     if (!source_ || !source_->HasUnlistedScene(name)) {
-        Log::Error("Scene '{0}' couldn't be loaded: it is not in the build list", name);
+        std::string message = fmt::format("Scene '{0}' couldn't be loaded: it is not in the build list", name);
+        Log::Error("{0}", message);
+        std::string wanted(name);
+        ReportDataFailure(std::move(message), [this, wanted] { return HasScene(wanted) ? LoadSceneNow(wanted) : ReloadActiveScene(); });
         return;
     }
     pendingLoad_ = -1;
@@ -518,7 +527,11 @@ bool Engine::ReplaceScene(std::string name, std::string path, int buildIndex, co
         AbortConstruction();
         UnloadScene(active_);
         active_ = std::move(old);
-        Log::Error("Scene '{0}' failed to load: {1}", name, e.what());
+        std::string message = fmt::format("Scene '{0}' failed to load: {1}", name, e.what());
+        Log::Error("{0}", message);
+        ReportDataFailure(std::move(message), [this, buildIndex, name] {
+            return buildIndex >= 0 ? LoadSceneNow(buildIndex) : LoadSceneNow(name);
+        });
         return false;
     }
     // The old scene goes first: OnDisable/OnDestroy for all of it before any Awake of the new one.
@@ -544,7 +557,10 @@ void Engine::UnloadScene(std::unique_ptr<Scene>& scene) {
     if (!scene) return;
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnSceneUnloading(*scene);
     std::vector<Ref<SceneObject>> roots;
+    roots.reserve(scene->RootTransforms().size());
     for (Transform* t : scene->RootTransforms()) roots.push_back(t->GetSceneObject());
+    // Destroyed roots stay in the list (lookups skip destroyed objects) until it is dropped below.
+    scene->unloading_ = true;
     for (auto& r : roots)
         if (SceneObject* o = r.Get()) DestroyObjectNow(o);
     // Anything left (objects created by OnDestroy callbacks) goes without callbacks.
@@ -560,6 +576,32 @@ void Engine::UnloadScene(std::unique_ptr<Scene>& scene) {
     scene->objects_.clear();
     scene.reset();
     FreeGraveyard();
+}
+
+void Engine::ReportDataFailure(std::string message, std::function<bool()> retry) {
+    if (!dataFailure_.empty()) return;  // the first one is what went wrong; later ones follow from it
+    dataFailure_ = std::move(message);
+    dataRetry_ = retry ? std::move(retry) : std::function<bool()>([this] { return ReloadActiveScene(); });
+}
+
+void Engine::ReportDataFailureToCurrent(std::string message) {
+    if (g_current) g_current->ReportDataFailure(std::move(message));
+}
+
+bool Engine::RetryAfterDataFailure() {
+    std::function<bool()> retry;
+    retry.swap(dataRetry_);
+    dataFailure_.clear();
+    if (!retry) return true;
+    const bool ok = retry();
+    return ok && dataFailure_.empty();
+}
+
+bool Engine::ReloadActiveScene() {
+    if (!active_) return false;
+    if (active_->BuildIndex() >= 0) return LoadSceneNow(active_->BuildIndex());
+    if (source_ && source_->HasUnlistedScene(active_->Name())) return LoadSceneNow(std::string(active_->Name()));
+    return true;  // a scene made in code: nothing to read again
 }
 
 void Engine::Quit() {

@@ -103,6 +103,19 @@ public:
     // Raised after a new scene is loaded and awake.
     Event<Scene&> sceneLoaded;
 
+    // A scene or settings record that could not be loaded: the game cannot go on as it was asked to.
+    // The engine keeps running the scene it has; hosts stop a headless run with the message and a
+    // non-zero exit, and a window shows it with a retry and a quit. The first failure is kept until
+    // retried. `retry` tries again (false: it failed again and was reported anew); without one, a
+    // retry loads the scene whose load failed, or reloads the active scene.
+    void ReportDataFailure(std::string message, std::function<bool()> retry = {});
+    // The same on the current engine, when there is one (loaders outside any engine stay silent).
+    static void ReportDataFailureToCurrent(std::string message);
+    bool HasDataFailure() const { return !dataFailure_.empty(); }
+    const std::string& DataFailureMessage() const { return dataFailure_; }
+    // Clears the failure and runs its retry; true when that worked.
+    bool RetryAfterDataFailure();
+
     // Objects created between Begin and End (nestable) get no callbacks until the outermost End;
     // then every one of them is awoken in creation order. Used to build scenes and templates whole.
     void BeginConstruction();
@@ -199,6 +212,7 @@ private:
     void DestroyObjectNow(SceneObject* o);
     void DestroyComponentNow(Component* c);
     void UnloadScene(std::unique_ptr<Scene>& scene);
+    bool ReloadActiveScene();
     bool ReplaceScene(std::string name, std::string path, int buildIndex, const std::function<void()>& build);
     void FreeGraveyard();
     void LogCallbackException(Component* c, const char* callback, const char* what);
@@ -235,6 +249,8 @@ private:
     Engine* previous_ = nullptr;
     bool quitRequested_ = false;
     bool quit_ = false;
+    std::string dataFailure_;
+    std::function<bool()> dataRetry_;
 };
 
 // Engine-wide free functions, as game code calls them.

@@ -25,6 +25,9 @@ public:
     const std::vector<Transform*>& RootTransforms() const { return roots_; }
     std::vector<Transform*>& MutableRootTransforms() { return roots_; }
     std::size_t ObjectCount() const { return objects_.size(); }
+    // True while the engine tears the whole scene down: its root list is dropped in one go at the end,
+    // so objects leaving it one by one do not each search it (which made unloading quadratic).
+    bool Unloading() const { return unloading_; }
 
     // Visits every object depth first, roots in order, children in sibling order.
     template <class F>
@@ -50,6 +53,7 @@ private:
     int buildIndex_;
     std::vector<Transform*> roots_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
+    bool unloading_ = false;
 };
 
 // Where scenes by build index come from: the JSON data layer, or code in tests.

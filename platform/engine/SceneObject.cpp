@@ -132,7 +132,7 @@ std::unique_ptr<SceneObject> Scene::Release(SceneObject* object) {
         objects_[i]->sceneIndex_ = i;
     }
     objects_.pop_back();
-    if (!object->transform_.Parent()) std::erase(roots_, &object->transform_);
+    if (!object->transform_.Parent() && !unloading_) std::erase(roots_, &object->transform_);
     object->scene_ = nullptr;
     return owned;
 }

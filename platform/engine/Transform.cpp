@@ -164,8 +164,8 @@ void Transform::DetachFromParent() {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
         parent_ = nullptr;
-    } else if (owner_->GetScene()) {
-        auto& roots = owner_->GetScene()->MutableRootTransforms();
+    } else if (Scene* scene = owner_->GetScene(); scene && !scene->Unloading()) {
+        auto& roots = scene->MutableRootTransforms();
         roots.erase(std::remove(roots.begin(), roots.end(), this), roots.end());
     }
 }

@@ -41,6 +41,10 @@ public:
     void QueuePointerMove(Vector2 position);
     void QueueTouch(int fingerId, TouchPhase phase, Vector2 position);
     void SetScreenSize(int width, int height) { screenWidth_ = width, screenHeight_ = height; }
+    // The parts of the screen a notch or rounded corners cover, in pixels from each edge (0 on desktop).
+    void SetSafeAreaInsets(int left, int top, int right, int bottom) {
+        safeInsets_[0] = left, safeInsets_[1] = top, safeInsets_[2] = right, safeInsets_[3] = bottom;
+    }
 
     // Engine side: first phase of every frame.
     void BeginFrame();
@@ -63,6 +67,11 @@ public:
     float GetAxis(std::string_view name) const { return GetAxisRaw(name); }
     int ScreenWidth() const { return screenWidth_; }
     int ScreenHeight() const { return screenHeight_; }
+    // The safe area: the screen without the insets, pixels from the bottom-left (x, y, width, height).
+    int SafeAreaX() const { return safeInsets_[0]; }
+    int SafeAreaY() const { return safeInsets_[3]; }
+    int SafeAreaWidth() const { return screenWidth_ - safeInsets_[0] - safeInsets_[2]; }
+    int SafeAreaHeight() const { return screenHeight_ - safeInsets_[1] - safeInsets_[3]; }
 
 private:
     static std::size_t Index(KeyCode k) { return static_cast<std::size_t>(k); }
@@ -83,6 +92,7 @@ private:
     std::vector<Touch> realTouches_;
     std::vector<std::pair<int, TouchPhase>> endNext_;  // fingers that began and ended in the same frame
     int screenWidth_ = 540, screenHeight_ = 960;
+    int safeInsets_[4] = {0, 0, 0, 0};  // left, top, right, bottom
 };
 
 // Static view of the current engine's input, as game code reads it.

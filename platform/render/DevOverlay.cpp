@@ -118,8 +118,46 @@ std::vector<std::string> DevOverlay::RecentLogLines() const {
     return out;
 }
 
+void DevOverlay::ShowFailure(std::string message) {
+    failure_ = std::move(message);
+    choice_ = FailureChoice::None;
+}
+
+void DevOverlay::DrawFailure() {
+    const ImGuiIO& io = ImGui::GetIO();
+    const ImVec2 screen = io.DisplaySize;
+    // Dim the frozen game, then a panel across the middle, sized for a phone held upright.
+    ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0, 0), screen, IM_COL32(0, 0, 0, 170));
+    const float width = screen.x * 0.9f;
+    ImGui::SetNextWindowPos(ImVec2(screen.x * 0.5f, screen.y * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSize(ImVec2(width, 0), ImGuiCond_Always);
+    ImGui::SetNextWindowFocus();
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize;
+    if (ImGui::Begin("The game cannot go on", nullptr, flags)) {
+        const float scale = std::max(1.0f, screen.x / 400.0f);
+        ImGui::SetWindowFontScale(scale);
+        ImGui::TextWrapped("A game data file could not be loaded:");
+        ImGui::Spacing();
+        ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.75f, 0.45f, 1));
+        ImGui::TextWrapped("%s", failure_.c_str());
+        ImGui::PopStyleColor();
+        ImGui::Spacing();
+        ImGui::TextWrapped("Your saved progress is untouched.");
+        ImGui::Spacing();
+        const float button = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) * 0.5f;
+        const float height = ImGui::GetFontSize() * 2.0f;
+        if (ImGui::Button("Retry", ImVec2(button, height))) choice_ = FailureChoice::Retry;
+        ImGui::SameLine();
+        if (ImGui::Button("Quit", ImVec2(button, height))) choice_ = FailureChoice::Quit;
+    }
+    ImGui::End();
+}
+
 void DevOverlay::Draw() {
-    if (!visible_ || !ImGui::GetCurrentContext()) return;
+    if (!ImGui::GetCurrentContext()) return;
+    if (!failure_.empty()) DrawFailure();
+    if (!visible_) return;
     DrainLog();
     Engine& engine = *Engine::Current();
 

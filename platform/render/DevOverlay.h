@@ -38,7 +38,21 @@ public:
 
     // Keeps the log ring buffer filled (phase 8).
     void OnEndOfFrame() override;
-    // Emits the overlay's windows into the current ImGui frame when visible.
+    // The screen a window shows when the game cannot go on (a scene or record that cannot be loaded):
+    // the message with a Retry and a Quit button, over the last frame, whether or not the overlay shows.
+    enum class FailureChoice { None, Retry, Quit };
+    void ShowFailure(std::string message);
+    void HideFailure() { failure_.clear(); }
+    bool ShowingFailure() const { return !failure_.empty(); }
+    // The button pressed since the last call (the host maps Return and Escape to the same choices).
+    FailureChoice TakeFailureChoice() {
+        FailureChoice c = choice_;
+        choice_ = FailureChoice::None;
+        return c;
+    }
+    void ChooseOnFailure(FailureChoice c) { choice_ = c; }
+
+    // Emits the overlay's windows into the current ImGui frame when visible, and the failure screen.
     void Draw();
 
     // The most recent log lines, oldest first (at most kLogLines).
@@ -47,6 +61,9 @@ public:
 
 private:
     void DrainLog();
+    void DrawFailure();
+    std::string failure_;
+    FailureChoice choice_ = FailureChoice::None;
     bool visible_ = false;
     bool pausedNote_ = false;
     std::vector<float> frameTimes_;

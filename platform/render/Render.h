@@ -30,6 +30,7 @@ struct Bounds {
 Bounds PrimitiveBounds(PrimitiveType type);
 
 class TypeRegistry;
+class Material;
 // Registers MeshRenderer, Light, ParticleSystem and their enums and records with the type registry.
 void RegisterRenderTypes(TypeRegistry& registry);
 
@@ -40,6 +41,9 @@ public:
     bool receiveLighting = true;  // false: flat colour (sky, markers)
     // The setter colour tweens use (Platform::DOColor / DOFade take any MeshRenderer).
     void SetColor(const Color& c) { color = c; }
+
+    // Takes the material's look (colour and lighting); the renderer keeps no link to it.
+    void SetMaterial(const Material& material);
 
     // World-space bounds from the object's transform.
     Bounds WorldBounds() const;

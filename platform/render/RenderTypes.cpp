@@ -1,10 +1,16 @@
 // The render types as data files name them.
 #include "platform/engine/TypeRegistry.h"  // Required for: registration
+#include "platform/render/Material.h"
 #include "platform/render/Particles.h"
 #include "platform/render/Render.h"
 #include "platform/render/WorldText.h"
 
 namespace Platform {
+
+void MeshRenderer::SetMaterial(const Material& material) {
+    color = material.color;
+    receiveLighting = material.receiveLighting;
+}
 
 void RegisterRenderTypes(TypeRegistry& reg) {
     reg.Enum<PrimitiveType>("PrimitiveType")
@@ -17,6 +23,7 @@ void RegisterRenderTypes(TypeRegistry& reg) {
         .Field("mesh", &MeshRenderer::mesh)
         .Field("color", &MeshRenderer::color)
         .Field("receiveLighting", &MeshRenderer::receiveLighting);
+    reg.Record<Material>("Material").Field("color", &Material::color).Field("receiveLighting", &Material::receiveLighting);
     reg.Component<Light>("Light").Field("color", &Light::color).Field("intensity", &Light::intensity).Range(0, 100);
     reg.Component<Environment>("Environment")
         .Field("skyColor", &Environment::skyColor)

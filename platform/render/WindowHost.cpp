@@ -93,6 +93,13 @@ int RunHeadless(Engine& engine, const HostOptions& options) {
         bool shotFrame = wantShot && next == options.screenshotFrame;
         render.SetDrawThisFrame(shotFrame);
         engine.Step();
+        if (engine.HasDataFailure()) {
+            // Nobody can press retry here: the run ends with the reason.
+            PrintError("the run stops at frame " + std::to_string(engine.GetTime().frameCount) + ": " +
+                       engine.DataFailureMessage());
+            code = 1;
+            break;
+        }
         if (shotFrame) {
             code = SaveScreenshot(render, options.width, options.height, options.screenshotPath) ? 0 : 1;
             break;
@@ -140,6 +147,7 @@ int RunWindowed(Engine& engine, const HostOptions& options) {
             headless.headless = true;
             return RunHeadless(engine, headless);
         }
+        if (engine.HasDataFailure()) PrintError(engine.DataFailureMessage());
         PrintError("no display available (" + why +
                    "); use --headless, or --screenshot FILE --at-frame N to render off-screen");
         engine.Quit();
@@ -242,6 +250,11 @@ int RunWindowed(Engine& engine, const HostOptions& options) {
                     if (e.key.repeat) break;
                     KeyCode k = MapKey(e.key.keysym.sym);
                     if (k == KeyCode::F1 && e.type == SDL_KEYDOWN) overlay.Toggle();
+                    if (overlay.ShowingFailure() && e.type == SDL_KEYDOWN) {
+                        if (k == KeyCode::Return) overlay.ChooseOnFailure(DevOverlay::FailureChoice::Retry);
+                        if (k == KeyCode::Escape) overlay.ChooseOnFailure(DevOverlay::FailureChoice::Quit);
+                        break;
+                    }
                     if (k == KeyCode::F2 && e.type == SDL_KEYDOWN && paused) {
                         paused = false;
                         overlay.SetPausedNote(false);
@@ -261,7 +274,7 @@ int RunWindowed(Engine& engine, const HostOptions& options) {
                     overlayMouse = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
                     // A press on an overlay window is the overlay's; a release always reaches the game so
                     // nothing stays held.
-                    if (!(down && overlayHasPointer))
+                    if (!(down && (overlayHasPointer || overlay.ShowingFailure())))
                         input.QueueMouseButton(b, down, toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                     break;
                 }
@@ -279,7 +292,13 @@ int RunWindowed(Engine& engine, const HostOptions& options) {
                     TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
                                        : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                                 : TouchPhase::Moved;
-                    input.QueueTouch(id, phase, p);
+                    if (overlay.ShowingFailure() && e.type != SDL_FINGERMOTION) {
+                        // The failure screen's buttons take a finger as the mouse.
+                        overlayMouse = {e.tfinger.x * static_cast<float>(winW), e.tfinger.y * static_cast<float>(winH)};
+                        overlayButtons = e.type == SDL_FINGERDOWN ? overlayButtons | 1 : overlayButtons & ~1;
+                    }
+                    // Taps on the failure screen are its own; an ended touch still reaches the game.
+                    if (!(overlay.ShowingFailure() && phase == TouchPhase::Began)) input.QueueTouch(id, phase, p);
                     if (e.type == SDL_FINGERUP) fingers.erase(e.tfinger.fingerId);
                     break;
                 }
@@ -290,6 +309,30 @@ int RunWindowed(Engine& engine, const HostOptions& options) {
         render.SetOverlayPointer(overlayMouse * (winW > 0 ? static_cast<float>(drawW) / static_cast<float>(winW) : 1.0f),
                                  overlayButtons, wheel);
 
+        // A scene or record that cannot be loaded: no game frames, the reason on screen until the player
+        // retries (which may fail again) or quits.
+        if (engine.HasDataFailure() || overlay.ShowingFailure()) {
+            if (!overlay.ShowingFailure()) overlay.ShowFailure(engine.DataFailureMessage());
+            render.SetDrawThisFrame(true);
+            render.DrawFrame();
+            SDL_GL_SwapWindow(window);
+            switch (overlay.TakeFailureChoice()) {
+                case DevOverlay::FailureChoice::Retry:
+                    overlay.HideFailure();
+                    engine.RetryAfterDataFailure();
+                    // Frames start again from now rather than catching up the time spent on the screen.
+                    origin = Clock::now();
+                    scheduled = 0;
+                    break;
+                case DevOverlay::FailureChoice::Quit:
+                    code = 1;
+                    running = false;
+                    break;
+                case DevOverlay::FailureChoice::None: break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+            continue;
+        }
         if (paused) {
             render.DrawFrame();
             SDL_GL_SwapWindow(window);

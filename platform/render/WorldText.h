@@ -36,6 +36,9 @@ public:
     float outlineWidth = 0.08f;     // fraction of the line height; 0 draws no outline
     bool bold = true;
 
+    // The setter colour tweens use (Platform::DOColor / DOFade take a WorldText).
+    void SetColor(const Color& c) { color = c; }
+
     void OnEnable() override;
     void OnDisable() override;
 

@@ -4,6 +4,7 @@
 #include <sqlite3.h>   // Required for: the database
 #include <unistd.h>    // Required for: getuid
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -280,7 +281,8 @@ struct SaveDatabase::Impl {
 
 namespace {
 
-enum class OpenFailure { None, Damaged, Unusable };
+// Unwritable: a sound file the game may read but not write (read-only, or writes fail at once).
+enum class OpenFailure { None, Damaged, Unusable, Unwritable };
 
 struct OpenAttempt {
     std::unique_ptr<SaveDatabase::Impl> impl;
@@ -321,6 +323,20 @@ bool HasExpectedColumns(sqlite3* db, const char* table, std::string& found) {
     return false;
 }
 
+int PrepareTables(SaveDatabase::Impl& impl) {
+    std::unique_ptr<SaveTable>* tables[] = {&impl.prefs, &impl.store};
+    for (int i = 0; i < 2; ++i) {
+        auto t = std::make_unique<SaveTable::Impl>();
+        t->db = impl.db;
+        t->table = kTableNames[i];
+        t->file = impl.file;
+        int rc = t->Prepare();
+        if (rc != SQLITE_OK) return rc;
+        *tables[i] = std::make_unique<SaveTable>(std::move(t));
+    }
+    return SQLITE_OK;
+}
+
 OpenAttempt TryOpen(const fs::path& file) {
     OpenAttempt a;
     a.impl = std::make_unique<SaveDatabase::Impl>();
@@ -349,6 +365,8 @@ OpenAttempt TryOpen(const fs::path& file) {
         std::string_view text = line ? line : "";
         if (text != "ok" && problems.size() < 200) problems += (problems.empty() ? "" : "; ") + std::string(text);
     }
+    // SQLite's report spans lines ("*** in database main ***\nPage 3: ..."); the log line is one.
+    std::replace(problems.begin(), problems.end(), '\n', ' ');
     sqlite3_finalize(check);
     if (rc != SQLITE_DONE) return Fail(a, rc);
     if (!problems.empty()) return Fail(a, SQLITE_CORRUPT, "integrity check failed: " + problems);
@@ -360,38 +378,99 @@ OpenAttempt TryOpen(const fs::path& file) {
                         fmt::format("table {0} has columns ({1}) instead of (key, type, value)", table, found));
     }
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    // Opened read-only (its permissions, a read-only mount): sound, but no save of the run would stick.
+    if (!file.empty() && sqlite3_db_readonly(db, "main") == 1) {
+        a.failure = OpenFailure::Unwritable;
+        a.reason = "it is read-only";
+        return a;
+    }
 
     // WAL: a commit appends to the log and a crash right after keeps it. FULL syncs the log at every commit,
     // so a write that returned also survives a power cut.
     sqlite3_stmt* mode = nullptr;
+    std::string journalWarning;  // said only once the file is known to take writes at all
     rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &mode, nullptr);
     if (rc == SQLITE_OK && (rc = sqlite3_step(mode)) == SQLITE_ROW) {
         const char* m = reinterpret_cast<const char*>(sqlite3_column_text(mode, 0));
         if (!file.empty() && std::string_view(m ? m : "") != "wal")
-            Log::Warning("Could not use a write-ahead log for {0} (journal mode {1}); writes stay durable",
-                         Describe(file), m ? m : "?");
+            journalWarning = fmt::format("Could not use a write-ahead log for {0} (journal mode {1}); writes stay durable",
+                                         Describe(file), m ? m : "?");
         rc = SQLITE_OK;
     }
     sqlite3_finalize(mode);
-    if (rc != SQLITE_OK) return Fail(a, rc);
+    // From here on the file has read as a sound save: a write that fails makes it unwritable, not unusable.
+    auto unwritable = [&a, db, &file](int code) {
+        const int primary = code & 0xff;
+        if (file.empty() || (primary != SQLITE_IOERR && primary != SQLITE_READONLY && primary != SQLITE_FULL &&
+                             primary != SQLITE_CANTOPEN && primary != SQLITE_PERM))
+            return false;
+        a.failure = OpenFailure::Unwritable;
+        a.reason = std::string("a write to it fails: ") + sqlite3_errmsg(db);
+        return true;
+    };
+    if (rc != SQLITE_OK) return unwritable(rc) ? std::move(a) : Fail(a, rc);
     rc = sqlite3_exec(db,
                       "PRAGMA synchronous=FULL;"
                       "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);"
                       "CREATE TABLE IF NOT EXISTS store(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);",
                       nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return Fail(a, rc);
+    if (rc != SQLITE_OK) return unwritable(rc) ? std::move(a) : Fail(a, rc);
 
-    std::unique_ptr<SaveTable>* tables[] = {&a.impl->prefs, &a.impl->store};
-    for (int i = 0; i < 2; ++i) {
-        auto t = std::make_unique<SaveTable::Impl>();
-        t->db = db;
-        t->table = kTableNames[i];
-        t->file = file;
-        rc = t->Prepare();
-        if (rc != SQLITE_OK) return Fail(a, rc);
-        *tables[i] = std::make_unique<SaveTable>(std::move(t));
+    if (!file.empty()) {
+        // A file whose writes fail at once (a directory that cannot hold the log, a full disk) would
+        // refuse every save of the run: find out now with one real write, which rewrites the header's
+        // user version unchanged.
+        sqlite3_stmt* version = nullptr;
+        int userVersion = 0;
+        if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr) == SQLITE_OK &&
+            sqlite3_step(version) == SQLITE_ROW)
+            userVersion = sqlite3_column_int(version, 0);
+        sqlite3_finalize(version);
+        rc = sqlite3_exec(db, fmt::format("PRAGMA user_version = {0}", userVersion).c_str(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return unwritable(rc) ? std::move(a) : Fail(a, rc);
     }
+    if (!journalWarning.empty()) Log::Warning("{0}", journalWarning);
+    rc = PrepareTables(*a.impl);
+    if (rc != SQLITE_OK) return Fail(a, rc);
     return a;
+}
+
+// What is in the way of save.db before SQLite is asked: a directory, or a link to nowhere (a link
+// whose target is missing often points to a drive not mounted; a fresh file there would hide it).
+std::string WhatIsInTheWay(const fs::path& file) {
+    std::error_code ec;
+    const fs::file_status link = fs::symlink_status(file, ec);
+    if (link.type() == fs::file_type::symlink && !fs::exists(file, ec)) {
+        const fs::path target = fs::read_symlink(file, ec);
+        return "it is a link to '" + target.string() + "', which does not exist";
+    }
+    if (fs::is_directory(file, ec)) return "it is a directory";
+    return {};
+}
+
+// A copy in memory of a sound file that cannot be written, so the run starts from the player's progress.
+std::unique_ptr<SaveDatabase::Impl> CopyIntoMemory(sqlite3* from, std::string& error) {
+    auto impl = std::make_unique<SaveDatabase::Impl>();
+    if (sqlite3_open_v2(":memory:", &impl->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        error = "out of memory";
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(impl->db, 1);
+    sqlite3_backup* backup = sqlite3_backup_init(impl->db, "main", from, "main");
+    int rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(impl->db);
+    if (backup) sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) {
+        error = sqlite3_errmsg(impl->db);
+        return nullptr;
+    }
+    // The file's journal mode came with the copy; memory keeps its own.
+    sqlite3_exec(impl->db, "PRAGMA journal_mode=MEMORY", nullptr, nullptr, nullptr);
+    if (PrepareTables(*impl) != SQLITE_OK) {
+        error = sqlite3_errmsg(impl->db);
+        return nullptr;
+    }
+    return impl;
 }
 
 // Renames a damaged file (and its log and journal) to save.db.corrupt-<UTC time>; empty on failure.
@@ -429,29 +508,53 @@ SaveDatabase::SaveDatabase(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) 
 SaveDatabase::~SaveDatabase() = default;
 
 std::unique_ptr<SaveDatabase> SaveDatabase::Open(const fs::path& dir) {
+    std::string whyNot;
+    std::unique_ptr<SaveDatabase> db = Open(dir, whyNot);
+    if (!db) Log::Error("{0}", whyNot);
+    return db;
+}
+
+std::unique_ptr<SaveDatabase> SaveDatabase::Open(const fs::path& dir, std::string& whyNot) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) {
-        Log::Error("Cannot create the save directory '{0}': {1}", dir.string(), ec.message());
+        whyNot = fmt::format("Cannot create the save directory '{0}': {1}", dir.string(), ec.message());
         return nullptr;
     }
     const fs::path file = dir / kFileName;
+    if (std::string reason = WhatIsInTheWay(file); !reason.empty()) {
+        whyNot = fmt::format("Cannot use the save file '{0}': {1}", file.string(), reason);
+        return nullptr;
+    }
     OpenAttempt a = TryOpen(file);
     if (a.failure == OpenFailure::Damaged) {
         a.impl.reset();  // the file must be closed before it is moved
         std::string error;
         fs::path aside = SetAside(file, error);
         if (aside.empty()) {
-            Log::Error("Save file '{0}' is damaged ({1}) and could not be moved aside: {2}", file.string(), a.reason,
-                       error);
+            whyNot = fmt::format("Save file '{0}' is damaged ({1}) and could not be moved aside: {2}", file.string(),
+                                 a.reason, error);
             return nullptr;
         }
         Log::Error("Save file '{0}' is damaged ({1}); moved it to '{2}' and started a fresh one", file.string(),
                    a.reason, aside.string());
         a = TryOpen(file);
     }
+    if (a.failure == OpenFailure::Unwritable) {
+        std::string error;
+        std::unique_ptr<Impl> copy = CopyIntoMemory(a.impl->db, error);
+        if (!copy) {
+            whyNot = fmt::format("Cannot use the save file '{0}': {1}, and it could not be read either: {2}",
+                                 file.string(), a.reason, error);
+            return nullptr;
+        }
+        Log::Warning("Save file '{0}' cannot be written ({1}): this run starts from the progress it holds and keeps "
+                     "what changes in memory; nothing will be saved",
+                     file.string(), a.reason);
+        return std::make_unique<SaveDatabase>(std::move(copy));
+    }
     if (a.failure != OpenFailure::None) {
-        Log::Error("Cannot open the save file '{0}': {1}", file.string(), a.reason);
+        whyNot = fmt::format("Cannot open the save file '{0}': {1}", file.string(), a.reason);
         return nullptr;
     }
     return std::make_unique<SaveDatabase>(std::move(a.impl));
@@ -515,9 +618,11 @@ std::unique_ptr<SaveDatabase>& Current() {
 SaveDatabase& OpenSaveDatabase(const fs::path& dir) {
     auto& current = Current();
     current.reset();  // one connection per file: close before the same file is opened again
-    current = SaveDatabase::Open(dir.empty() ? DefaultSaveDirectory() : dir);
+    std::string whyNot;
+    current = SaveDatabase::Open(dir.empty() ? DefaultSaveDirectory() : dir, whyNot);
     if (!current) {
-        Log::Warning("Keeping preferences and saves in memory for this run; progress will not be kept");
+        // One line: what is wrong, and what the run does about it.
+        Log::Error("{0}; keeping preferences and saves in memory for this run, progress will not be kept", whyNot);
         current = SaveDatabase::OpenInMemory();
     }
     return *current;

@@ -56,7 +56,12 @@ public:
     // database, fails its integrity check or has foreign tables is renamed to save.db.corrupt-<time>
     // (logged as an error) and a fresh one is started. Null (logged) when the directory or the file
     // cannot be used at all (permissions, another process holding it); nothing on disk is touched then.
+    // A save.db that is a directory or a link to a missing file is not used either. A sound file that
+    // cannot be written (read-only, or a probe write fails) gives a database in memory holding a copy of
+    // it, with one warning, so the run starts from the player's progress and says that nothing is saved.
     static std::unique_ptr<SaveDatabase> Open(const std::filesystem::path& dir);
+    // The same without logging why a null comes back: `whyNot` holds the one-line reason.
+    static std::unique_ptr<SaveDatabase> Open(const std::filesystem::path& dir, std::string& whyNot);
     // A database kept in memory only: for tests, and the fallback when no file can be used.
     static std::unique_ptr<SaveDatabase> OpenInMemory();
 
@@ -87,8 +92,9 @@ private:
 std::filesystem::path DefaultSaveDirectory();
 
 // The current database, used by PlayerPrefs and SaveStore. Opens dir/save.db (empty dir: the default
-// directory) and makes it current, closing the previous one. When the file cannot be used the error is
-// logged and a database in memory becomes current, so the game still runs. Valid until closed or replaced.
+// directory) and makes it current, closing the previous one. When the file cannot be used one error line
+// says why and that the run keeps its values in memory, and a database in memory becomes current, so the
+// game still runs. Valid until closed or replaced.
 SaveDatabase& OpenSaveDatabase(const std::filesystem::path& dir = {});
 // Makes `db` current (null: none) and hands back the previous one (tests, hosts with their own file).
 std::unique_ptr<SaveDatabase> InstallSaveDatabase(std::unique_ptr<SaveDatabase> db);

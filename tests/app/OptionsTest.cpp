@@ -60,6 +60,31 @@ TEST(Options, BadFlagsAndValuesGiveOneLineAndExitCodeTwo) {
     }
 }
 
+TEST(Options, NumbersOutOfRangeNameTheRangeInPlainDigits) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{"--frames", "99999999999999999999999"}, "dragrace: --frames: '99999999999999999999999' is not a whole number from 1 to 1000000000"},
+        {{"--frames", "-5"}, "dragrace: --frames: '-5' is not a whole number from 1 to 1000000000"},
+        {{"--level", "0"}, "dragrace: --level: '0' is not a whole number from 1 to 100000"},
+        {{"--races", "2.5"}, "dragrace: --races: '2.5' is not a whole number from 1 to 100000"},
+        {{"--seed", "4294967296"}, "dragrace: --seed: '4294967296' is not a whole number from 0 to 4294967295"},
+        {{"--fps", "1001"}, "dragrace: --fps: '1001' is not a whole number from 1 to 1000"},
+        {{"--at-frame", "0"}, "dragrace: --at-frame: '0' is not a whole number from 1 to 1000000000"},
+    };
+    for (const Case& c : cases) {
+        auto r = Parse(c.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.output, std::string(c.line) + " (see --help)");
+    }
+    auto edge = Parse({"--seed", "4294967295", "--frames", "1000000000"});
+    ASSERT_TRUE(edge.options) << edge.output;
+    EXPECT_EQ(edge.options->seed, 4294967295u);
+    EXPECT_EQ(edge.options->frames, 1000000000);
+}
+
 TEST(Options, RaceFlagsParseAndUnknownValuesGiveOneLineWithExitCodeTwo) {
     auto r = Parse({"--headless", "--level", "3", "--autoplay", "perfect", "--report", "json", "--garage", "best-car"});
     ASSERT_TRUE(r.options);

@@ -204,7 +204,7 @@ TEST_P(MoneyRounding, StoresMoneyRoundedHalfToEvenAtEveryChange) {
 
 INSTANTIATE_TEST_SUITE_P(GameProgressionDatabase, MoneyRounding,
                          ::testing::Values(MoneyCase{1234.5f, 1234}, MoneyCase{1235.5f, 1236}, MoneyCase{2.5f, 2},
-                                           MoneyCase{3.5f, 4}, MoneyCase{-0.5f, 0}, MoneyCase{-1.5f, -2},
+                                           MoneyCase{3.5f, 4}, MoneyCase{-0.5f, 0}, MoneyCase{-1.5f, 0},
                                            MoneyCase{99.49f, 99}, MoneyCase{7.0f, 7}),
                          [](const ::testing::TestParamInfo<MoneyCase>& p) {
                              std::string name = std::to_string(p.param.money) + "To" + std::to_string(p.param.stored);
@@ -254,6 +254,59 @@ TEST_F(ProgressionFile, MoneyThatIsNotANumberIsRefusedAndTheStoredMoneyKept) {
     EXPECT_EQ(run.Host().Logs().Count(Platform::LogLevel::Error, "Money nan is not a finite number"), 1);
     run.Db()->Money.SetValue(std::numeric_limits<float>::infinity());
     EXPECT_EQ(PlayerPrefs::GetInt("Money"), 900);
+}
+
+TEST_F(ProgressionFile, HandEditedValuesBelowWhatTheGameKeepsReadAsZeroWithOneWarningNamingTheKey) {
+    PlayerPrefs::SetInt("Money", -1000);
+    SaveStore::Save<int>("PassedLevels", -7);
+    SaveStore::Save<int>("CompletedLevelsPerSession", -3);
+    SaveStore::Save<int>("ReloadsCount", -2);
+    LaunchSystem::ResetLaunchGuardForTesting();
+    save_.Reopen();
+    GameRun run(1);
+    GameProgressionDatabase* db = run.Db();
+    run.Host().Logs().Clear();
+    for (int read = 0; read < 3; ++read) {
+        EXPECT_EQ(db->PassedLevels.Value(), 0);
+        EXPECT_EQ(db->Reloads.Value(), 0);
+    }
+    EXPECT_EQ(db->Money.Value(), 0.0f) << "read in the scene's first frame, with its warning then";
+    for (const char* key : {"\"PassedLevels\" is -7", "\"ReloadsCount\" is -2"})
+        EXPECT_EQ(run.Host().Logs().Count(Platform::LogLevel::Warning, key), 1) << key;
+    // The session count was reset at launch; a win counts from the clamped values and writes them sound.
+    run.Machine()->Push<Tessel::Core::RunningState>();
+    run.Machine()->Push<Tessel::Core::WinState>();
+    EXPECT_EQ(SaveStore::Load<int>("PassedLevels", -1), 1);
+    db->AddMoney(25);
+    EXPECT_EQ(PlayerPrefs::GetInt("Money"), 25);
+}
+
+TEST_F(ProgressionFile, AStoredNegativeMoneyReadsAsZeroWithAWarning) {
+    PlayerPrefs::SetInt("Money", -1000);
+    TestHost host;
+    auto* db = host.CreateObject("Db")->AddComponent<GameProgressionDatabase>();
+    EXPECT_EQ(db->Money.Value(), 0.0f);
+    EXPECT_EQ(db->ExactMoney(), 0.0);
+    EXPECT_EQ(host.Logs().Count(Platform::LogLevel::Warning, "Saved \"Money\" is -1000, below 0"), 1);
+}
+
+TEST_F(ProgressionFile, MoneyStaysExactToTheUnitOverALongCareer) {
+    // Past 2^24 = 16,777,216 a float no longer counts single units.
+    PlayerPrefs::SetInt("Money", 16'777'000);
+    GameRun& run = Relaunch();
+    GameProgressionDatabase* db = run.Db();
+    for (int i = 0; i < 1000; ++i) db->AddMoney(1);
+    EXPECT_EQ(PlayerPrefs::GetInt("Money"), 16'778'000);
+    EXPECT_EQ(db->ExactMoney(), 16'778'000.0);
+    for (int i = 0; i < 1000; ++i) db->AddMoney(i % 2 == 0 ? 2'000'003 : -1'999'999);
+    EXPECT_EQ(PlayerPrefs::GetInt("Money"), 16'778'000 + 500 * 4);
+    Relaunch();
+    EXPECT_EQ(Run().Db()->ExactMoney(), 16'780'000.0);
+    // Beyond what the stored int holds, the save keeps its largest value and says so.
+    Run().Host().Logs().Clear();
+    Run().Db()->AddMoney(3'000'000'000.0);
+    EXPECT_EQ(PlayerPrefs::GetInt("Money"), std::numeric_limits<int>::max());
+    EXPECT_EQ(Run().Host().Logs().Count(Platform::LogLevel::Warning, "outside what a save holds"), 1);
 }
 
 TEST_F(ProgressionFile, TheProgressResetShowsLevelOneAndFiveThousandInTheNextScene) {

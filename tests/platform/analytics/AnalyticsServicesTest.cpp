@@ -265,6 +265,40 @@ TEST_F(DeveloperKey, AValueThatIsNotATokenIsRefusedNamingItsSourceButNotItsValue
     for (const auto& entry : logs.Entries()) EXPECT_EQ(entry.message.find(wrong), std::string::npos);
 }
 
+TEST_F(DeveloperKey, TheServiceNamesTheSourcesReallyTriedAndWhatEachHeld) {
+    fs::create_directories(config_.Path() / "dragrace");
+    const fs::path configFile = config_.Path() / "dragrace" / "attribution.key";
+    std::ofstream(configFile) << "FileFileFileFileFile1\n";
+    struct Case {
+        const char* name;
+        const char* env;  // null: unset
+        const char* says;
+        std::vector<std::string> tried;
+    };
+    const Case cases[] = {
+        // Set, the variable decides: a refused value is not replaced by a file the service never read.
+        {"refused variable", "too-short", "the developer key found was refused (tried: environment variable DR_ATTRIBUTION_DEV_KEY (refused))",
+         {"environment variable DR_ATTRIBUTION_DEV_KEY (refused)"}},
+        {"refused file", nullptr, "was refused (tried: environment variable DR_ATTRIBUTION_DEV_KEY (not set), ",
+         {"environment variable DR_ATTRIBUTION_DEV_KEY (not set)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.env) std::ofstream(configFile) << "not a key\n";
+        ScopedEnv key(AttributionSettings::kEnvironmentVariable, c.env);
+        LogCapture logs;
+        auto attribution = Platform::MakeLocalAttributionService();
+        attribution->InitSdk(AttributionSettings::DeveloperKey().value_or(""), "appID", nullptr);
+        EXPECT_EQ(logs.Count(LogLevel::Warning, c.says), 1);
+        EXPECT_EQ(logs.Count(LogLevel::Warning, "no developer key is configured"), 0);
+        const std::vector<std::string> tried = AttributionSettings::TriedSources();
+        ASSERT_GE(tried.size(), c.tried.size());
+        EXPECT_EQ(tried.front(), c.tried.front());
+        if (!c.env) EXPECT_EQ(tried.back(), configFile.string() + " (refused)");
+        else EXPECT_EQ(tried.size(), 1u);
+    }
+}
+
 TEST_F(DeveloperKey, AKeyWithSpacesInsideIsRefused) {
     ScopedEnv key(AttributionSettings::kEnvironmentVariable, "abcdefghij klmnopqrst");
     EXPECT_FALSE(AttributionSettings::DeveloperKey().has_value());

@@ -102,6 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
         SceneErrorCase{"FixedArrayOfWrongSize", MoverScene(R"({"weights": [1]})"), kBad, "Car/Body", "Mover", "weights", "exactly 3"},
         SceneErrorCase{"MalformedJson", R"({"objects": [{"name": "Car",)", kBad, "", "", "", "malformed JSON"},
         SceneErrorCase{"NotAScene", R"([1, 2, 3])", kBad, "", "", "", "expected a scene"},
+        SceneErrorCase{"NestedTooDeeply", "{\"objects\": " + std::string(60000, '[') + std::string(60000, ']') + "}", kBad, "", "", "", "nested more than 512 levels deep"},
+        SceneErrorCase{"DuplicateKey", MoverScene(R"({"speed": 1, "speed": 2})"), kBad, "", "", "", "duplicate key 'speed' in objects[0].children[0].components[1].fields"},
         SceneErrorCase{"UnknownObjectKey", R"({"objects": [{"name": "Car", "colour": 1}]})", kBad, "", "", "colour", "unknown key of an object"},
         SceneErrorCase{"LayerOutOfRange", R"({"objects": [{"name": "Car", "layer": 40}]})", kBad, "Car", "", "layer", "outside"},
         SceneErrorCase{"DuplicateId", R"({"objects": [{"id": "a", "name": "A"}, {"id": "a", "name": "B"}]})", kBad, "B", "", "id", "duplicate id 'a'"},
@@ -114,6 +116,29 @@ INSTANTIATE_TEST_SUITE_P(
         SceneErrorCase{"OverrideOfMissingComponent", R"({"objects": [{"template": "Coin", "overrides": {".": {"Mover": {}}}}]})", kBad, "Coin", "Mover", "", "no Mover to override"},
         SceneErrorCase{"OverrideOfMissingObject", R"({"objects": [{"template": "Coin", "overrides": {"Wheel": {"Marker": {}}}}]})", kBad, "Coin/Wheel", "", "overrides", "no object 'Wheel'"}),
     [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace Platform::DataTesting
+
+namespace Platform::DataTesting {
+namespace {
+
+TEST_F(DataTest, ADirectoryWhereADataFileIsExpectedIsNotAFile) {
+    for (const char* folder : {"scenes/Hall.json", "templates/Hall.json", "resources/Hall.json"})
+        std::filesystem::create_directories(dir / folder);
+    auto problemOf = [](auto&& load) -> std::string {
+        try {
+            load();
+        } catch (const DataLoadError& e) {
+            return e.what();
+        }
+        return "loaded";
+    };
+    EXPECT_EQ(problemOf([] { Data::BuildScene("Hall"); }), "scenes/Hall.json: not a file: it is a directory");
+    EXPECT_EQ(problemOf([] { Instantiate("Hall"); }), "templates/Hall.json: not a file: it is a directory");
+    EXPECT_EQ(problemOf([] { Resources::LoadOrThrow("Hall", *TypeRegistry::Global().TypeOf<TestSettings>()); }),
+              "resources/Hall.json: not a file: it is a directory");
+}
 
 }  // namespace
 }  // namespace Platform::DataTesting

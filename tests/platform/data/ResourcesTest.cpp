@@ -109,7 +109,7 @@ TEST_F(ResourcesTest, ARecordOfAnotherTypeThanAskedIsAnError) {
 
 struct RecordErrorCase {
     const char* name;
-    const char* text;
+    std::string text;
     const char* component;
     const char* field;
     const char* problem;
@@ -151,7 +151,12 @@ INSTANTIATE_TEST_SUITE_P(
         RecordErrorCase{"BadCurveKey", R"({"fields": {"curve": [[0]]}})", "TestSettings", "curve[0]", "key"},
         RecordErrorCase{"NotAnObject", R"([1, 2])", "TestSettings", "", "expected a settings record"},
         RecordErrorCase{"Malformed", R"({"fields": {"lives": 1,})", "", "", "malformed JSON"},
-        RecordErrorCase{"NumberTooLargeToParse", R"({"fields": {"gravity": 9444E4444444}})", "", "", "malformed JSON"}),
+        RecordErrorCase{"NumberTooLargeToParse", R"({"fields": {"gravity": 9444E4444444}})", "", "", "malformed JSON"},
+        // 60,000 levels in 120 KB: refused before anything walks it.
+        RecordErrorCase{"NestedTooDeeply", std::string(60000, '[') + std::string(60000, ']'), "", "", "nested more than 512 levels deep"},
+        RecordErrorCase{"DuplicateKey", R"({"fields": {"lives": 1, "gravity": 2, "lives": 3}})", "", "", "duplicate key 'lives' in fields"},
+        RecordErrorCase{"DuplicateKeyDeepInside", R"({"fields": {"bands": [{}, {"high": 1, "high": 2}]}})", "", "", "duplicate key 'high' in fields.bands[1]"},
+        RecordErrorCase{"DuplicateTopLevelKey", R"({"type": "TestSettings", "type": "TestLeague"})", "", "", "duplicate key 'type' (a key"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ResourcesTest, NamesThatWouldLeaveTheDataDirectoryAreRefused) {

@@ -275,6 +275,32 @@ TEST_F(SceneFilesTest, ACallWhoseArgumentDoesNotMatchItsMethodIsSkippedWithAnErr
     EXPECT_EQ(host->Logs().Count(LogLevel::Error, "has no object method SetActive(int)"), 1);
 }
 
+TEST_F(SceneFilesTest, RotationsKeepTheirAuthoredAnglesSoLoadAndSaveIsAFixedPoint) {
+    for (const char* angles : {"[86, 20, 30]", "[89.9, -45, 12.5]", "[0, 400, 0]", "[-90, 0, 0]", "[45.123, -170.5, 359]"}) {
+        SCOPED_TRACE(angles);
+        std::string scene = std::string(R"({"objects": [{"name": "Car", "rotation": )") + angles +
+                            R"(, "components": [{"type": "Mover", "fields": {"turn": )" + angles + "}}]}]}";
+        host = std::make_unique<Testing::TestHost>();
+        Data::BuildSceneFromText(scene, "authored");
+        std::string first = Data::SceneToText(*host->GetEngine().ActiveScene());
+        auto doc = nlohmann::json::parse(first);
+        EXPECT_EQ(doc["objects"][0]["rotation"], nlohmann::json::parse(angles));
+        EXPECT_EQ(doc["objects"][0]["components"][0]["fields"]["turn"], nlohmann::json::parse(angles));
+        for (int round = 0; round < 3; ++round) {
+            host = std::make_unique<Testing::TestHost>();
+            Data::BuildSceneFromText(first, "saved");
+            EXPECT_EQ(Data::SceneToText(*host->GetEngine().ActiveScene()), first) << "round " << round;
+        }
+    }
+    // A rotation made in code saves as computed angles, which then stay as they are.
+    host = std::make_unique<Testing::TestHost>();
+    host->CreateObject("Spun")->GetTransform().SetLocalRotation(Quat::Euler(86.00003f, 20.00001f, 29.99998f));
+    std::string first = Data::SceneToText(*host->GetEngine().ActiveScene());
+    host = std::make_unique<Testing::TestHost>();
+    Data::BuildSceneFromText(first, "computed");
+    EXPECT_EQ(Data::SceneToText(*host->GetEngine().ActiveScene()), first);
+}
+
 TEST_F(SceneFilesTest, SaveSceneWritesAFileThatLoadsBack) {
     Data::BuildScene("Garage");
     Data::SaveScene(*host->GetEngine().ActiveScene(), "Copies/Garage");

@@ -121,14 +121,37 @@ TEST_F(SceneManagerTest, ASceneOutsideTheBuildListLoadsByNameWithoutCountingAsAL
     EXPECT_EQ(SceneManager::ActiveSceneBuildIndex(), 1);
 }
 
-TEST_F(SceneManagerTest, ASceneWhoseFileIsMissingFailsAndKeepsTheSceneBefore) {
+TEST_F(SceneManagerTest, ABuildListNamingASceneWithoutAFileIsRefusedAtInstall) {
     Write("build.json", R"({"scenes": ["Boot", "Level_1", "Ghost"]})");
+    try {
+        SceneManager::Install(host->GetEngine());
+        FAIL() << "a build list naming a missing scene was accepted";
+    } catch (const DataLoadError& e) {
+        EXPECT_EQ(std::string(e.what()), "build.json: field 'scenes[2]': scene 'Ghost' has no file scenes/Ghost.json");
+    }
+}
+
+TEST_F(SceneManagerTest, ASceneWhoseFileGoesMissingKeepsTheSceneBeforeAndIsAFailureThatCanBeRetried) {
+    Write("build.json", R"({"scenes": ["Boot", "Level_1", "Ghost"]})");
+    Write("scenes/Ghost.json", R"({"objects": [{"name": "G"}]})");
     SceneManager::Install(host->GetEngine());
     ASSERT_TRUE(host->GetEngine().LoadSceneNow(0));
+    std::filesystem::remove(dir / "scenes/Ghost.json");
     SceneManager::LoadScene("Ghost");
     host->Step();
     EXPECT_EQ(SceneManager::ActiveSceneName(), "Boot");
     EXPECT_EQ(host->Logs().Count(LogLevel::Error, "scenes/Ghost.json"), 1);
+    Engine& engine = host->GetEngine();
+    ASSERT_TRUE(engine.HasDataFailure());
+    EXPECT_NE(engine.DataFailureMessage().find("Scene 'Ghost' failed to load"), std::string::npos);
+
+    // Retrying while the file is still missing fails again and keeps the failure; with it back, it loads.
+    EXPECT_FALSE(engine.RetryAfterDataFailure());
+    EXPECT_TRUE(engine.HasDataFailure());
+    Write("scenes/Ghost.json", R"({"objects": [{"name": "G"}]})");
+    EXPECT_TRUE(engine.RetryAfterDataFailure());
+    EXPECT_FALSE(engine.HasDataFailure());
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "Ghost");
 }
 
 TEST_F(SceneManagerTest, AMissingOrBadBuildListIsAnErrorNamingTheEntry) {

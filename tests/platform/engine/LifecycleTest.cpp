@@ -277,6 +277,28 @@ TEST_F(Lifecycle, SceneChangeDestroysOldSceneBeforeNewAwakeAndKeepsPersistentObj
     EXPECT_EQ(e.FindObject("one"), nullptr);
 }
 
+// Counts, in its OnDestroy, the live recorders a scene-wide lookup still finds.
+struct LookupAtDestroy : Component {
+    std::vector<std::size_t>* seen = nullptr;
+    void OnDestroy() override { seen->push_back(FindObjectsOfType<LookupAtDestroy>().size()); }
+};
+
+TEST_F(Lifecycle, AnUnloadingSceneHidesItsDestroyedRootsFromLookups) {
+    std::vector<std::size_t> seen;
+    auto source = std::make_shared<CodeSceneSource>();
+    source->Add("Roots", [&] {
+        for (int i = 0; i < 4; ++i) host.CreateObject("root")->AddComponent<LookupAtDestroy>()->seen = &seen;
+    });
+    source->Add("Empty", [] {});
+    Engine& e = host.GetEngine();
+    e.SetSceneSource(source);
+    ASSERT_TRUE(e.LoadSceneNow(0));
+    ASSERT_TRUE(e.LoadSceneNow(1));
+    // Each root destroyed so far is gone from lookups, as it was before its scene kept it in the root list.
+    EXPECT_EQ(seen, (std::vector<std::size_t>{4, 3, 2, 1}));
+    EXPECT_TRUE(e.ActiveScene()->RootTransforms().empty());
+}
+
 TEST_F(Lifecycle, FailedSceneBuildKeepsTheOldScene) {
     auto source = std::make_shared<CodeSceneSource>();
     source->Add("Good", [&] { Add(host.CreateObject("good"), "good"); });

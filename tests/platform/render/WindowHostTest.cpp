@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/render/DevOverlay.h"
 #include "platform/render/Offscreen.h"
 #include "platform/render/Render.h"
 #include "platform/ui/UI.h"
@@ -200,4 +201,99 @@ TEST(WindowHost, WindowFeedsMouseAndKeysIgnoresTouchMadeMouseAndClosingQuits) {
     EXPECT_TRUE(seen.keySeen);
     EXPECT_EQ(QuitProbe::quits, 1);
     EXPECT_LT(host.GetEngine().GetTime().frameCount, 600);
+}
+
+namespace {
+
+// Two scenes in code: "Good" asks for "Flaky" at frame 3; "Flaky" fails to build `failures` times.
+struct FlakyGame {
+    int failures = 0;
+    int builds = 0;
+    std::shared_ptr<CodeSceneSource> source = std::make_shared<CodeSceneSource>();
+};
+
+class LoadAtFrame : public Component {
+public:
+    void Update() override {
+        if (Time::FrameCount() == 3) Engine::Current()->LoadScene(1);
+    }
+};
+
+class QuitAfterFrames : public Component {
+public:
+    int frames = 0;
+    void Update() override {
+        if (++frames == 5) {
+            SDL_Event e{};
+            e.type = SDL_QUIT;
+            SDL_PushEvent(&e);
+        }
+    }
+};
+
+void SetUpFlakyGame(Testing::TestHost& host, FlakyGame& game) {
+    game.source->Add("Good", [] { SceneObject::Create("Loader")->AddComponent<LoadAtFrame>(); });
+    game.source->Add("Flaky", [&game] {
+        ++game.builds;
+        if (game.failures-- > 0) throw DataError("scenes/Flaky.json: a broken file");
+        SceneObject::Create("Quitter")->AddComponent<QuitAfterFrames>();
+    });
+    host.GetEngine().SetSceneSource(game.source);
+    ASSERT_TRUE(host.GetEngine().LoadSceneNow(0));
+}
+
+}  // namespace
+
+TEST(WindowHost, HeadlessRunEndsAtASceneThatCannotBeLoadedWithTheReason) {
+    Testing::TestHost host;
+    FlakyGame game;
+    game.failures = 1;
+    SetUpFlakyGame(host, game);
+    HostOptions options;
+    options.headless = true;
+    options.frames = 600;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunHost(host.GetEngine(), options), 1);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(host.GetEngine().GetTime().frameCount, 3);
+    EXPECT_NE(err.find("error: the run stops at frame 3: Scene 'Flaky' failed to load: scenes/Flaky.json: a broken file"),
+              std::string::npos)
+        << err;
+    EXPECT_TRUE(host.GetEngine().HasQuit());
+}
+
+TEST(WindowHost, WindowShowsADataFailureUntilARetryWorksOrTheWindowQuits) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "needs a display (try xvfb-run)";
+    for (bool retry : {true, false}) {
+        Testing::TestHost host;
+        FlakyGame game;
+        game.failures = 2;
+        SetUpFlakyGame(host, game);
+        HostOptions options;
+        options.audio = false;
+        options.frames = 600;  // a safety net
+        InstallPlatformSystems(host.GetEngine(), options);
+        // The player's part, from inside the failure screen's loop: a key once the screen has shown a while.
+        int draws = 0;
+        int panel = DevOverlay::AddPanel("Player", [&draws, retry] {
+            if (++draws % 3 != 0) return;
+            SDL_Event e{};
+            e.type = SDL_KEYDOWN;
+            e.key.keysym.sym = retry ? SDLK_RETURN : SDLK_ESCAPE;
+            SDL_PushEvent(&e);
+        });
+        host.GetEngine().GetSystem<DevOverlay>()->SetVisible(true);
+        const int code = RunWindowed(host.GetEngine(), options);
+        DevOverlay::RemovePanel(panel);
+        if (retry) {
+            // Two retries: the first fails again, the second loads the scene, which then quits the window.
+            EXPECT_EQ(code, 0);
+            EXPECT_EQ(game.builds, 3);
+            EXPECT_GT(host.GetEngine().GetTime().frameCount, 3);
+        } else {
+            EXPECT_EQ(code, 1);
+            EXPECT_EQ(game.builds, 1);
+            EXPECT_EQ(host.GetEngine().GetTime().frameCount, 3) << "no game frame runs behind the failure screen";
+        }
+    }
 }

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -186,6 +189,16 @@ const DamagedFile kDamagedFiles[] = {
          Truncate(d.File(), 50);
      },
      "malformed"},
+    {"ScrambledTablePage",
+     [](const TempDir& d) {
+         // A page of the table with its cells overlapping: the integrity check reports it over several lines.
+         MakeFullSave(d);
+         std::string bytes = ReadFile(d.File());
+         ASSERT_GT(bytes.size(), 9u * 4096u);
+         for (std::size_t i = 8 * 4096 + 2000; i < 8 * 4096 + 2008; ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
+         WriteFile(d.File(), bytes);
+     },
+     "integrity check failed"},
     {"AnotherProgramsTables",
      [](const TempDir& d) {
          sqlite3* db = nullptr;
@@ -213,6 +226,7 @@ TEST_P(SaveDatabaseDamage, TheFileIsSetAsideWithAnErrorAndAFreshStoreWorks) {
 
     ASSERT_EQ(logs.Count(LogLevel::Error, "damaged"), 1);
     EXPECT_EQ(logs.Count(LogLevel::Error, dir.File().string()), 1);
+    for (const LogEntry& e : logs.Entries()) EXPECT_EQ(e.message.find('\n'), std::string::npos) << "one line: " << e.message;
     EXPECT_TRUE(logs.Contains(GetParam().reason));
     auto aside = FilesStartingWith(dir.Path(), "save.db.corrupt-");
     ASSERT_EQ(aside.size(), 1u);
@@ -253,22 +267,31 @@ TEST(SaveDatabase, TheWriteAheadLogOfADamagedFileMovesAsideWithIt) {
 // ---------------------------------------------------------------------------------------------------
 // Files that cannot be used: nothing is moved, the run goes on in memory
 
-TEST(SaveDatabase, AnUnusableLocationIsReportedAndTheRunGoesOnInMemory) {
+TEST(SaveDatabase, AnUnusableLocationIsSaidInOneLineAndTheRunGoesOnInMemory) {
     struct Case {
         const char* name;
         std::function<fs::path(const TempDir&)> make;  // returns the directory to open
+        const char* reason;
     };
     const Case cases[] = {
         {"directory below a file",
          [](const TempDir& d) {
              WriteFile(d.Path() / "notes", "x");
              return d.Path() / "notes" / "saves";
-         }},
+         },
+         "Cannot create the save directory"},
         {"save.db is a directory",
          [](const TempDir& d) {
              fs::create_directories(d.File() / "inside");
              return d.Path();
-         }},
+         },
+         "it is a directory"},
+        {"save.db is a link to nowhere",
+         [](const TempDir& d) {
+             fs::create_symlink(d.Path() / "unmounted" / "save.db", d.File());
+             return d.Path();
+         },
+         "which does not exist"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -276,12 +299,16 @@ TEST(SaveDatabase, AnUnusableLocationIsReportedAndTheRunGoesOnInMemory) {
         fs::path target = c.make(dir);
         LogCapture logs;
         ScopedSaveDatabase save(target);
+        EXPECT_EQ(logs.Count(LogLevel::Warning) + logs.Count(LogLevel::Error), 1);
         EXPECT_EQ(logs.Count(LogLevel::Error, target.string()), 1);
-        EXPECT_EQ(logs.Count(LogLevel::Warning, "in memory"), 1);
+        EXPECT_EQ(logs.Count(LogLevel::Error, "in memory"), 1);
+        EXPECT_EQ(logs.Count(LogLevel::Error, c.reason), 1);
         EXPECT_TRUE(CurrentSaveDatabase()->InMemory());
         EXPECT_TRUE(FilesStartingWith(dir.Path(), "save.db.corrupt-").empty());
         EXPECT_TRUE(PlayerPrefs::SetInt("Money", 42));
         EXPECT_EQ(PlayerPrefs::GetInt("Money"), 42);
+        EXPECT_EQ(logs.Count(LogLevel::Error), 1) << "no error per write";
+        EXPECT_FALSE(fs::exists(dir.Path() / "unmounted")) << "nothing is created through a link to nowhere";
     }
 }
 
@@ -513,4 +540,85 @@ TEST(SaveSystem, QuittingFoldsTheWriteAheadLogIntoTheSaveFile) {
     TempDir copy;
     fs::copy_file(dir.File(), copy.File());
     EXPECT_EQ(QueryFile(copy.File(), "SELECT * FROM prefs"), std::vector<std::string>{"Money|int|77"});
+}
+
+namespace {
+
+// Marks a file immutable (even root cannot write it) for one scope, or read-only by its permissions
+// when the file system has no such flag and the test does not run as root; `active` says whether either worked.
+class ScopedUnwritableFile {
+public:
+    explicit ScopedUnwritableFile(fs::path file) : file_(std::move(file)) {
+        int fd = ::open(file_.c_str(), O_RDONLY);
+        int flags = 0;
+        if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags_ = flags;
+            int immutable = flags | FS_IMMUTABLE_FL;
+            immutable_ = ioctl(fd, FS_IOC_SETFLAGS, &immutable) == 0;
+        }
+        if (fd >= 0) ::close(fd);
+        if (!immutable_ && geteuid() != 0) {
+            fs::permissions(file_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+            chmodded_ = true;
+        }
+    }
+    ~ScopedUnwritableFile() {
+        if (immutable_) {
+            int fd = ::open(file_.c_str(), O_RDONLY);
+            ioctl(fd, FS_IOC_SETFLAGS, &flags_);
+            ::close(fd);
+        }
+        if (chmodded_) fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write);
+    }
+    bool active() const { return immutable_ || chmodded_; }
+
+private:
+    fs::path file_;
+    int flags_ = 0;
+    bool immutable_ = false;
+    bool chmodded_ = false;
+};
+
+}  // namespace
+
+TEST(SaveDatabase, ASaveThatCannotBeWrittenIsSaidOnceAndTheRunStartsFromItsProgressInMemory) {
+    for (bool readOnly : {true, false}) {
+        SCOPED_TRACE(readOnly ? "a read-only file" : "a file that reads but takes no write");
+        TempDir dir;
+        {
+            ScopedSaveDatabase save(dir.Path());
+            PlayerPrefs::SetInt("Money", 700);
+            SaveStore::Save<int>("PassedLevels", 4);
+        }
+        std::optional<ScopedUnwritableFile> locked;
+        std::optional<ScopedNoFileWrites> full;
+        if (readOnly) {
+            locked.emplace(dir.File());
+            if (!locked->active()) {
+                ADD_FAILURE() << "this machine can make no file read-only for the test (root without immutable files)";
+                continue;
+            }
+        } else {
+            // Reading needs no write (no log to replay), but every write fails, as on a full disk.
+            Platform::Testing::ExecFile(dir.File(), "PRAGMA journal_mode=DELETE");
+            full.emplace();
+        }
+        LogCapture logs;
+        {
+            ScopedSaveDatabase save(dir.Path());
+            full.reset();  // only the open meets failing writes: the run itself is in memory
+            EXPECT_EQ(logs.Count(LogLevel::Warning, "cannot be written"), 1);
+            EXPECT_EQ(logs.Count(LogLevel::Warning, "nothing will be saved"), 1);
+            EXPECT_EQ(logs.Count(LogLevel::Error), 0);
+            EXPECT_TRUE(CurrentSaveDatabase()->InMemory());
+            EXPECT_EQ(PlayerPrefs::GetInt("Money"), 700);
+            EXPECT_EQ(SaveStore::Load<int>("PassedLevels", 0), 4);
+            EXPECT_TRUE(PlayerPrefs::SetInt("Money", 900));
+            EXPECT_EQ(PlayerPrefs::GetInt("Money"), 900);
+            EXPECT_EQ(logs.Count(LogLevel::Error), 0) << "no error per write";
+        }
+        locked.reset();
+        EXPECT_EQ(QueryFile(dir.File(), "SELECT value FROM prefs WHERE key = 'Money'"), std::vector<std::string>{"700"});
+        EXPECT_TRUE(FilesStartingWith(dir.Path(), "save.db.corrupt-").empty());
+    }
 }
