@@ -17,6 +17,9 @@ void CarSelectableView::OnSetup() {
 
 CarViewModel* CarSelectableView::CurrentViewModel() {
     if (CarViewModel* shown = _carViewModel.Get()) return shown;
+    // Looked up once: a car without a model must not walk its children every frame.
+    if (_lookedUp) return nullptr;
+    _lookedUp = true;
     _carViewModel = GetComponentInChildren<CarViewModel>(true);
     return _carViewModel.Get();
 }
@@ -29,6 +32,7 @@ Platform::SceneObject* CarSelectableView::CurrentModel() {
 void CarSelectableView::UpdateViewModel(CarConfig* config) {
     if (CarViewModel* shown = CurrentViewModel()) CarModels::Despawn(shown->GetSceneObject());
     _carViewModel = nullptr;
+    _lookedUp = true;
     if (!config || config->carViewModel.empty()) return;
     Platform::SceneObject* root = viewModelRoot.Get();
     Platform::SceneObject* model = nullptr;

@@ -14,8 +14,8 @@ public:
     // Where the model is placed; this object when unset.
     Platform::Ref<Platform::SceneObject> viewModelRoot;
 
-    // The model shown now; when none was shown yet, the first one among this object's children.
-    // nullptr for a configuration without a model.
+    // The model shown now; before the first one is shown, the first one among this object's children
+    // (looked up once). nullptr for a configuration without a model.
     CarViewModel* CurrentViewModel();
     // The shown model's object, or nullptr.
     Platform::SceneObject* CurrentModel();
@@ -28,6 +28,7 @@ protected:
 
 private:
     Platform::Ref<CarViewModel> _carViewModel;
+    bool _lookedUp = false;
 };
 
 }  // namespace Kavo::Source::Cars
