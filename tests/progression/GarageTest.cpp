@@ -34,6 +34,7 @@ bool Shown(const Platform::Ref<Platform::SceneObject>& o) { return o && o->Activ
 
 TEST(Garage, HelloWorldAFreshInstallDrivesTheDefaultCarUnlocksItAndShowsTheStartScreen) {
     GarageLevel level;
+    EXPECT_EQ(level.Logs().Count(Platform::LogLevel::Error), 0) << "the level builds cleanly";
     CarConfig* driven = level.Player().Config();
     ASSERT_NE(driven, nullptr);
     EXPECT_EQ(driven, level.Container().defaultPlayerCar);
@@ -261,9 +262,11 @@ TEST(Garage, TheStartPromptStepsAsideWhileTheGarageIsOpenAndGoesWithTheRaceStart
     EXPECT_TRUE(start->Interactable());
     EXPECT_TRUE(label->Enabled());
 
+    // The prompt's root here is its own object: it goes with it.
+    Platform::Ref<Platform::SceneObject> root = prompt->textRoot;
     level.Machine().Push<Tessel::Core::RunningState>();
     level.Step();
-    EXPECT_FALSE(prompt->textRoot) << "the start screen's prompt is gone once the race runs";
+    EXPECT_FALSE(root) << "the start screen's prompt is gone once the race runs";
 }
 
 TEST(Garage, TheTurntableTurnsAndFacesTheCameraAgainAtEachOpening) {

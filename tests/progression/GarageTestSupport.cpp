@@ -37,14 +37,10 @@ const char* kLevel = R"({"objects": [
     {"type": "EnemyCarSplineComputer"}]},
   {"template": "Race/PlayerCar", "id": "player"},
   {"template": "Race/EnemyCar", "id": "enemy"},
-  {"name": "MainCamera", "components": [
-    {"type": "Camera"}, {"type": "CameraBrain", "id": "brain", "fields": {"defaultBlend": 1.0}}]},
-  {"name": "Cameras", "components": [{"type": "VirtualCameras", "fields": {"brain": "brain", "main": "raceCam"}}],
-   "children": [
-     {"name": "StartVCam", "position": [-8, 3, 10], "components": [
-       {"type": "VirtualCamera", "fields": {"priority": 12, "lookAt": "player"}}]},
-     {"name": "RaceVCam", "position": [0, 10, -40], "components": [
-       {"type": "VirtualCamera", "id": "raceCam", "fields": {"priority": 10, "lookAt": "player"}}]}]},
+  {"name": "Finish", "position": [0, 0, 900], "components": [{"type": "CarFinishTag"}]},
+  {"template": "Level/Cameras"},
+  {"name": "Messages", "components": [
+    {"type": "Canvas"}, {"type": "RectTransform", "id": "messages"}, {"type": "UiMessagesRoot", "fields": {"root": "messages"}}]},
   {"name": "StartCanvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"}], "children": [
     {"name": "StartScreen", "id": "startScreen", "components": [
       {"type": "RectTransform"},

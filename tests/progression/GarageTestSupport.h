@@ -1,7 +1,7 @@
 #pragma once
 // A level start screen with the game's garage for the garage and upgrade tests: the scene's services,
-// both race cars, the cameras (a start shot, the race camera as the main one), a tiny start screen,
-// and the Garage template of the game's data, on a save file of its own that a test may relaunch.
+// both race cars, the level's cameras, a shift message root, a tiny start screen, and the level's
+// garage template, on a save file of its own that a test may relaunch.
 #include <filesystem>
 #include <memory>
 #include <string>
