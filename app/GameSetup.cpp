@@ -10,6 +10,7 @@
 #include "flow/LevelTypes.h"
 #include "hud/cameras/HudCameraTypes.h"
 #include "hud/display/HudDisplayTypes.h"
+#include "hud/feedback/HudFeedbackTypes.h"
 #include "kit/animations/AnimationTypes.h"
 #include "kit/behaviours/BehaviourTypes.h"
 #include "kit/health/HealthTypes.h"
@@ -35,6 +36,8 @@
 #include "progression/GarageTypes.h"
 #include "progression/ProgressionTypes.h"
 #include "runtime/RuntimeTypes.h"
+#include "samples/ai/SampleAiTypes.h"
+#include "samples/gathering/GatheringTypes.h"
 
 namespace App {
 
@@ -74,7 +77,11 @@ void RegisterGameTypes() {
     Kavo::Source::Cars::RegisterRaceTypes(reg);
     Kavo::Source::Cars::RegisterHudCameraTypes(reg);
     Kavo::Source::Cars::RegisterHudDisplayTypes(reg);
+    Kavo::Source::Cars::RegisterHudFeedbackTypes(reg);
     Kavo::Source::Cars::RegisterGarageTypes(reg);
+    // Samples, which the game itself does not use.
+    Tessel::RegisterSampleAiTypes(reg);
+    RegisterGatheringTypes(reg);
 }
 
 void InstallGameSystems(Platform::Engine& engine) {

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>  // Required for: command-line parsing
 
 #include <charconv>
+#include <cstdio>
 #include <string>
 
 namespace App {
@@ -38,6 +39,9 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     app.add_option("--save-dir", o.saveDir, "Directory of the save database (default: the user's data directory)");
     app.add_option("--data-dir", o.dataDir, "Directory of scenes, templates and settings (default: the installed data)");
     app.add_flag("--fullscreen", o.fullscreen, "Open the window full screen");
+    app.add_flag("--overlay", o.overlay, "Start with the developer overlay shown (F1 toggles it)");
+    std::string size;
+    app.add_option("--size", size, "Window or screenshot size in pixels, WIDTHxHEIGHT (default 540x960)");
     app.add_option("--screenshot", o.screenshot, "Write frame --at-frame as a PNG to FILE and exit");
     app.add_option("--at-frame", o.atFrame, "Frame of the screenshot (1 is the first; default 1)")
         ->check(WholeNumber(1, kMostFrames));
@@ -58,6 +62,14 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         return {std::nullopt, 0, app.help()};
     } catch (const CLI::ParseError& e) {
         return {std::nullopt, 2, std::string("dragrace: ") + e.what() + " (see --help)"};
+    }
+    if (!size.empty()) {
+        int w = 0, h = 0;
+        char rest = 0;
+        if (std::sscanf(size.c_str(), "%dx%d%c", &w, &h, &rest) != 2 || w < 64 || h < 64 || w > 8192 || h > 8192)
+            return {std::nullopt, 2, "dragrace: --size " + size + ": expected WIDTHxHEIGHT, each 64 to 8192 (see --help)"};
+        o.width = w;
+        o.height = h;
     }
     if (o.atFrame > 0 && o.screenshot.empty())
         return {std::nullopt, 2, "dragrace: --at-frame needs --screenshot FILE (see --help)"};

@@ -22,6 +22,9 @@ struct Options {
     int races = 0;         // 0: one race (headless); N: N races in a row through the finish windows
     std::string garage;    // "", or what autoplay buys on each start screen: none, cheapest-upgrade, best-car
     bool fullscreen = false;
+    bool overlay = false;  // start with the developer overlay shown
+    int width = 540;       // window or off-screen size in pixels
+    int height = 960;
     std::string screenshot;
     long atFrame = -1;
 };

@@ -15,6 +15,7 @@
 #include "platform/data/SceneManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
+#include "platform/render/DevOverlay.h"
 #include "platform/render/WindowHost.h"
 #include "platform/save/SaveDatabase.h"
 
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
     Platform::HostOptions host;
     host.headless = opt.headless;
     host.fullscreen = opt.fullscreen;
+    host.width = opt.width;
+    host.height = opt.height;
     host.screenshotPath = opt.screenshot;
     host.screenshotFrame = opt.atFrame;
     // Headless without a game to end it: a short run so the report comes back.
@@ -60,6 +63,7 @@ int main(int argc, char** argv) {
     host.frames = opt.frames > 0 ? opt.frames : (opt.headless && opt.screenshot.empty() ? headlessFrames : -1);
     host.dataDir = Platform::Data::Directory();
     Platform::InstallPlatformSystems(engine, host);
+    if (opt.overlay) engine.GetSystem<Platform::DevOverlay>()->SetVisible(true);
     if (opt.report == "json") engine.AddSystem<App::RunReports>();
     if (!opt.autoplay.empty()) {
         auto* autoplay = engine.AddSystem<App::Autoplay>(*App::ParseAutoplayStyle(opt.autoplay), seed);

@@ -8,8 +8,11 @@
 #include "flow/GameStateMachine.h"
 #include "flow/Level.h"
 #include "flow/SceneLoader.h"
+#include "hud/feedback/FlyingUI.h"
+#include "kit/utilities/DMath.h"
 #include "kit/utilities/GameplaySugar.h"
 #include "platform/engine/Errors.h"
+#include "platform/engine/Time.h"
 #include "platform/tween/Tween.h"
 #include "runtime/CoreSettings.h"
 #include "runtime/Facades.h"
@@ -41,11 +44,28 @@ void ClaimRewardOnClick::OnClick() { ClaimRoutine(); }
 
 void ClaimRewardOnClick::AddRewardToMoney() {
     if (IsRewarded) return;
+    if (_flight != 0)
+        if (FlyingUISpawner* spawner = Utilities::CommonGameplayFacade::_flyingSpawner())
+            if (spawner->CreditNow(_flight)) return;  // the flight's credit marks the reward paid
     const float reward = RequireLevel().Reward();
     IsRewarded = true;
     Databases::GameProgressionDatabase* db = Utilities::CommonLazyFacade::_db();
     if (!db) throw Platform::NullReferenceException("GameProgressionDatabase");
     db->AddMoney(reward);
+}
+
+bool ClaimRewardOnClick::FlyReward() {
+    if (IsRewarded || _flight != 0) return _flight != 0;
+    FlyingUISpawner* spawner = Utilities::CommonGameplayFacade::_flyingSpawner();
+    if (!spawner) return false;
+    Platform::Vector2 from = Platform::Canvas::ScreenSize() * 0.5f;
+    if (auto* rect = GetComponent<Platform::RectTransform>()) from = rect->ScreenPivot();
+    const int coins = std::max(1, Utilities::DMath::RandomInt(Utils::Detail::RequireCoreSettings().flyingUISettings.claimCount));
+    Platform::Ref<ClaimRewardOnClick> self(this);
+    _flight = spawner->SpawnCredit({from.x, from.y, 0}, coins, RequireLevel().Reward(), /*isPositionUI=*/true, nullptr, [self] {
+        if (ClaimRewardOnClick* me = self.Get()) me->IsRewarded = true;
+    });
+    return true;
 }
 
 void ClaimRewardOnClick::FadeBody() {
@@ -78,6 +98,13 @@ Platform::Task ClaimRewardOnClick::ClaimRoutine() {
     if (Platform::Text* popupLabel = _popupLabel.Get()) popupLabel->text = "+" + fmt::format("{0}", RequireLevel().Reward());
     FadeBody();
     co_await Platform::WaitSeconds{GrantDelay};
+    if (FlyReward()) {
+        // The coins land first; a flight that never credits (its delayed call cleared) is paid after
+        // its time is over.
+        const FlyingUISettings& flight = Utils::Detail::RequireCoreSettings().flyingUISettings;
+        const float limit = Platform::Time::UnscaledTime() + flight.updateMoneyDbDelay + flight.animationsDuration + 1.0f;
+        co_await Platform::WaitUntil{[this, limit] { return IsRewarded || Platform::Time::UnscaledTime() > limit; }};
+    }
     AddRewardToMoney();
     co_await Platform::WaitSeconds{Utils::Detail::RequireCoreSettings().loadNextSceneDelayForClaimButton};
     // The SceneLoading push that follows finds the reward paid.

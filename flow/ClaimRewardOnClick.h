@@ -1,7 +1,8 @@
 #pragma once
 // The win window's claim button: plays a short pick-up, adds the level reward to the money and goes on
-// to the next level. Leaving the level any other way after the window opened still pays the reward,
-// once.
+// to the next level. With a coin spawner in the scene the reward flies as coins from the button to the
+// money counter, and the flight adds it; the next level follows once it is added. Leaving the level any
+// other way after the window opened still pays the reward, once.
 #include "kit/ui/ButtonListener.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/tasks/Task.h"
@@ -33,11 +34,16 @@ public:
     void Awake() override;
     // Runs the claim once.
     void OnClick() override;
-    // Adds the level's Reward to the money (saved at once), unless it was added already. Throws
-    // NullReferenceException "Level" outside a level scene.
+    // Adds the level's Reward to the money (saved at once), unless it was added already; a reward
+    // still flying is added now. Throws NullReferenceException "Level" outside a level scene.
     void AddRewardToMoney();
+    // The coin flight carrying the reward (0: none started).
+    int RewardFlight() const { return _flight; }
 
 private:
+    // Starts the coin flight carrying the reward; false when the scene has no coin spawner.
+    bool FlyReward();
+    int _flight = 0;
     Platform::Task ClaimRoutine();
     void FadeBody();
 };

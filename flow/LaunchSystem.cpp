@@ -28,6 +28,6 @@ bool LaunchSystem::RunOncePerLaunch() {
 
 bool LaunchSystem::HasLaunched() { return g_launched; }
 
-void LaunchSystem::ResetLaunchGuardForTesting() { g_launched = false; }
+void LaunchSystem::ResetLaunchGuard() { g_launched = false; }
 
 }  // namespace Tessel::Core

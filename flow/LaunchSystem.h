@@ -16,8 +16,9 @@ public:
     static bool RunOncePerLaunch();
     // Whether the launch work already ran in this process.
     static bool HasLaunched();
-    // Tests only: forget that the launch work ran, as a new process would.
-    static void ResetLaunchGuardForTesting();
+    // Forgets that the launch work ran, as a new process would: tests, and tools that play many
+    // launches in one process (the balancing simulator).
+    static void ResetLaunchGuard();
 
 private:
     bool _sceneLoaded = false;

@@ -6,13 +6,13 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
-#include "platform/haptics/Haptics.h"
+#include "hud/feedback/Haptic.h"
 #include "platform/render/Particles.h"
 #include "platform/tween/Tween.h"
 
 namespace Kavo::Source::Cars::GarageFeedback {
 
-void HapticLight(std::string_view source) { Platform::Haptics::Vibrate(0.02f, 0.4f, source); }
+void HapticLight(std::string_view source) { Tessel::DHaptic::HapticLight(source); }
 
 void Pop(Platform::Transform& node) {
     Platform::Tweens::Kill(node.GetSceneObject());

@@ -11,7 +11,7 @@ class Transform;
 
 namespace Kavo::Source::Cars::GarageFeedback {
 
-// One light vibration; `source` names the caller in the developer overlay.
+// One light vibration (DHaptic's light strength); `source` names the caller in the developer overlay.
 void HapticLight(std::string_view source);
 // Kills the node's running tweens, sets its scale to 1, tweens it to 1.1 in 0.1 s and back to 1 in
 // 0.1 s, both in-out circular.

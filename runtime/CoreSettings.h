@@ -5,18 +5,20 @@
 #include <vector>
 
 #include "platform/engine/Math.h"
+#include "platform/tween/Tween.h"  // Required for: the easing of the coin flight
 #include "runtime/SingletonData.h"
 
 namespace Tessel {
 
-// Coin flight of the reward animation. The easing of the flight joins with the tween layer's users.
+// Coin flights to the money counter (hud/feedback FlyingUISpawner).
 struct FlyingUISettings {
-    Platform::Vector2 claimCount{0, 0};
-    float updateMoneyDbDelay = 0;  // seconds
+    Platform::Vector2 claimCount{0, 0};  // (min, max) coins of a reward flight
+    float updateMoneyDbDelay = 0;  // seconds of real time from the spawn to the money credit
     float startScale = 0;
     float endScale = 0;
     float animationsDuration = 0;  // seconds
-    Platform::Vector2 rainAmplitude{0, 0};  // a (min, max) range
+    Platform::Ease animationEase = Platform::Ease::OutQuad;
+    Platform::Vector2 rainAmplitude{0, 0};  // a (min, max) range, canvas units
 };
 
 }  // namespace Tessel
@@ -24,13 +26,23 @@ struct FlyingUISettings {
 namespace Tessel::Utils {
 
 // Build metadata for the build tooling; the game reads none of it. Signing and account credentials
-// are never part of this shipped record.
+// are never part of this shipped record (the tooling takes them from its own protected configuration);
+// the identifiers of the outside services are public ids, not keys.
 struct ProductionData {
     std::string icon;  // image path below data/
     std::string appName;
     std::string companyName;
     std::string className;
     int version = 1;
+    std::string socialAppId;       // the social SDK's application id
+    std::string attributionAppId;  // the attribution SDK's application id (its developer key is a setting)
+    std::string analyticsGameId;   // the publisher analytics SDK's game id
+};
+
+// Settings of the editor tooling; the game reads none of them.
+struct ToolsSettings {
+    bool drawGizmos = false;                          // show helper shapes of components in the editor
+    std::string screenshotsFolder = "docs/screenshots";  // where the tooling writes screenshots
 };
 
 class CoreSettings : public Tessel::Utilities::SingletonData<CoreSettings> {
@@ -65,6 +77,7 @@ public:
     Tessel::FlyingUISettings flyingUISettings;
     int safeZoneOffset = 0;  // added to the y position of safe-area widgets
     WinReward winReward;
+    ToolsSettings tools;
     ProductionData production;
 };
 

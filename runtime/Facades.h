@@ -39,6 +39,13 @@ namespace Tessel {
 class Player;
 class RoutineResolver;
 }  // namespace Tessel
+// Defined by the feedback effects (hud/feedback); callers link dr_hud_feedback_core.
+namespace Tessel {
+class FlyingUISpawner;
+}
+namespace Tessel::Utilities {
+class HapticSettings;
+}
 
 namespace Tessel::Utilities {
 
@@ -86,6 +93,8 @@ public:
     static Tessel::Gameplay::Level* _level();
     // The first active kit Player; nullptr when the scene has none.
     static Tessel::Player* _player();
+    // The first active FlyingUISpawner (the coin flights); nullptr when the scene has none.
+    static Tessel::FlyingUISpawner* _flyingSpawner();
 
     // The cached T while alive, else the first active T; nullptr when none (nothing is created).
     template <class T>
@@ -105,6 +114,8 @@ public:
     // The GameplaySettings record (defined with the car model, cars/GameplaySettings.cpp); nullptr while
     // its file is missing.
     static Tessel::Gameplay::GameplaySettings* _gameData();
+    // The HapticSettings record; nullptr while data/resources/HapticSettings.json is missing or bad.
+    static HapticSettings* _hapticData();
     // Any settings record through SingletonData<T>.
     template <class T>
     static T* Data() {

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Time.h"
 #include "platform/engine/TypeRegistry.h"
+#include "platform/tween/Tween.h"
 #include "runtime/CoreSettings.h"
 #include "runtime/GameStartup.h"
 #include "runtime/MainCameraMark.h"
@@ -49,7 +50,8 @@ void RegisterRuntimeTypes(Platform::TypeRegistry& reg) {
     reg.Component<Tessel::SceneContext>("SceneContext");
     reg.Component<Tessel::MainCameraMark>("MainCameraMark");
 
-    // The core settings record.
+    // The core settings record; its coin flight names the tween layer's easing.
+    Platform::RegisterTweenTypes(reg);
     using Tessel::Utils::CoreSettings;
     reg.Struct<Tessel::FlyingUISettings>("FlyingUISettings")
         .Field("claimCount", &Tessel::FlyingUISettings::claimCount)
@@ -59,6 +61,7 @@ void RegisterRuntimeTypes(Platform::TypeRegistry& reg) {
         .Field("endScale", &Tessel::FlyingUISettings::endScale)
         .Field("animationsDuration", &Tessel::FlyingUISettings::animationsDuration)
         .Range(0, 600)
+        .Field("animationEase", &Tessel::FlyingUISettings::animationEase)
         .Field("rainAmplitude", &Tessel::FlyingUISettings::rainAmplitude)
         .MinMax();
     reg.Struct<Tessel::Utils::ProductionData>("ProductionData")
@@ -66,7 +69,13 @@ void RegisterRuntimeTypes(Platform::TypeRegistry& reg) {
         .Field("appName", &Tessel::Utils::ProductionData::appName)
         .Field("companyName", &Tessel::Utils::ProductionData::companyName)
         .Field("className", &Tessel::Utils::ProductionData::className)
-        .Field("version", &Tessel::Utils::ProductionData::version);
+        .Field("version", &Tessel::Utils::ProductionData::version)
+        .Field("socialAppId", &Tessel::Utils::ProductionData::socialAppId)
+        .Field("attributionAppId", &Tessel::Utils::ProductionData::attributionAppId)
+        .Field("analyticsGameId", &Tessel::Utils::ProductionData::analyticsGameId);
+    reg.Struct<Tessel::Utils::ToolsSettings>("ToolsSettings")
+        .Field("drawGizmos", &Tessel::Utils::ToolsSettings::drawGizmos)
+        .Field("screenshotsFolder", &Tessel::Utils::ToolsSettings::screenshotsFolder);
     reg.Struct<CoreSettings::WinReward::RewardChunk>("RewardChunk")
         .Field("rewardIncrease", &CoreSettings::WinReward::RewardChunk::rewardIncrease)
         .Field("fromLevelNumber", &CoreSettings::WinReward::RewardChunk::fromLevelNumber);
@@ -93,6 +102,7 @@ void RegisterRuntimeTypes(Platform::TypeRegistry& reg) {
         .Field("flyingUISettings", &CoreSettings::flyingUISettings)
         .Field("safeZoneOffset", &CoreSettings::safeZoneOffset)
         .Field("winReward", &CoreSettings::winReward)
+        .Field("tools", &CoreSettings::tools)
         .Field("production", &CoreSettings::production);
 }
 

@@ -188,8 +188,9 @@ Platform::Task DAnimation::LoopRoutine() {
     while (_loops == -1 || _animationLoops < _loops) {
         currentTween_.Restart(true);
         co_await Platform::WaitSeconds{CalculatedDuration()};
-        // No pause means none: a zero wait would still cost a frame.
-        if (float pause = DMath::RandomFloat(DelayBetweenYoyo()); pause > 0) co_await Platform::WaitSeconds{pause};
+        // Waited even when it draws 0: a wait ends at the earliest in the next frame, so a cycle without
+        // pauses still turns over there, as the animation is defined.
+        co_await Platform::WaitSeconds{DMath::RandomFloat(DelayBetweenYoyo())};
 
         OnLoop();
         currentTween_.PlayBackwards();
@@ -201,7 +202,7 @@ Platform::Task DAnimation::LoopRoutine() {
             Completed.Invoke();
             DestroySelfAfterDelay();
         }
-        if (float pause = DMath::RandomFloat(DelayBetweenCycles()); pause > 0) co_await Platform::WaitSeconds{pause};
+        co_await Platform::WaitSeconds{DMath::RandomFloat(DelayBetweenCycles())};
     }
 }
 

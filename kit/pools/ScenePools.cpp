@@ -91,8 +91,13 @@ void PoolMember::OnDisable() {
 
 // ---- Pool ----
 
+void Pool::Start() {
+    if (!_initialized && _poolType) Init(nullptr);
+}
+
 void Pool::Init(PoolType* type) {
     if (type) _poolType = type;
+    _initialized = true;
     if (!_poolType) throw Platform::NullReferenceException("Pool '" + GetSceneObject()->Name() + "': no PoolType");
     std::vector<std::string> problems = _poolType->Problems();
     for (const std::string& problem : problems) Platform::Log::Error("{0}", problem);

@@ -71,6 +71,8 @@ public:
     // Members waiting in the queue.
     std::size_t QueuedCount() const { return _instances.size(); }
 
+    // A pool placed with a type and set up by no hub sets itself up.
+    void Start() override;
     void Update() override;
 
 private:
@@ -78,6 +80,7 @@ private:
     std::deque<Platform::Ref<PoolMember>> _instances;
     std::string _watch;
     bool _reported = false;
+    bool _initialized = false;
 };
 
 // One Pool per PoolType, made on first use. Found or created through the lazy lookups.

@@ -29,8 +29,8 @@ Platform::Task LabelBase::RedrawPeriodically(float firstDelay, float rate) {
     double due = Platform::Time::TimeExact() + firstDelay;
     for (;;) {
         co_await Platform::WaitUntil{[due] { return Platform::Time::TimeExact() + 1e-6 >= due; }};
-        // While switched off the schedule goes on but nothing is drawn, as the label is hidden.
-        if (IsActiveAndEnabled()) Redraw();
+        // Plain repetition: switched off or not, the text stays current for when it shows again.
+        Redraw();
         const double now = Platform::Time::TimeExact();
         do due += rate;
         while (due <= now + 1e-6);
@@ -43,9 +43,20 @@ std::string FPSLabel::FramesPerSecondText(float framesPerSecond) {
 }
 
 std::string FPSLabel::GetText() {
-    const float delta = Platform::Time::DeltaTime();
-    // A frozen frame (time scale 0) has no rate; show 0 rather than a huge number.
-    return FramesPerSecondText(delta > 0 ? 1.0f / delta : 0.0f);
+    // Game frames all last 1 / the target rate, so 1 / deltaTime would always show the target: the
+    // rate is frames per second of the wall clock since the last draw (the first draw: the last frame's).
+    const double now = Platform::Time::RealtimeSinceStartupExact();
+    const long frame = Platform::Time::FrameCount();
+    float fps = 0;
+    if (_lastFrame >= 0 && frame > _lastFrame && now > _lastRealtime) {
+        fps = static_cast<float>(static_cast<double>(frame - _lastFrame) / (now - _lastRealtime));
+    } else {
+        const float delta = Platform::Time::RealDeltaTime();
+        fps = delta > 0 ? 1.0f / delta : 0.0f;
+    }
+    _lastFrame = frame;
+    _lastRealtime = now;
+    return FramesPerSecondText(fps);
 }
 
 }  // namespace Tessel::UI

@@ -15,7 +15,8 @@ public:
 
     // Seconds between redraws: below 0 every frame, 0 only once at start, above 0 periodically.
     virtual float UpdateRate() const { return -1.0f; }
-    // Seconds of game time before the first periodic redraw.
+    // Seconds of game time before the first periodic redraw; the redraws then repeat every UpdateRate
+    // seconds, whether or not the label is switched on, for as long as the component exists.
     virtual float StartRate() const { return 0.0f; }
     // The text after the prefix.
     virtual std::string GetText() = 0;
@@ -32,13 +33,18 @@ private:
     Platform::Task RedrawPeriodically(float firstDelay, float rate);
 };
 
-// The frame rate, 1 / frame delta time rounded half to even, redrawn four times a second.
+// The frame rate the machine achieves, rounded half to even, redrawn four times a second: frames per
+// second of the wall clock (Time::RealtimeSinceStartup), since game frames have a fixed length.
 class FPSLabel : public LabelBase {
 public:
     float UpdateRate() const override { return 0.25f; }
     std::string GetText() override;
     // The text for a frame rate: "60" for 59.5, "58" for 58.5.
     static std::string FramesPerSecondText(float framesPerSecond);
+
+private:
+    long _lastFrame = -1;
+    double _lastRealtime = 0;
 };
 
 }  // namespace Tessel::UI

@@ -2,15 +2,18 @@
 
 #include "kit/utilities/EnumerableSugar.h"
 #include "platform/engine/Errors.h"
-#include "platform/ui/UI.h"  // Required for: the Text label
+#include "platform/render/WorldText.h"  // Required for: the world-space label
+#include "platform/ui/UI.h"                // Required for: the UI label
 
 namespace Tessel::UI {
 
 void RandomPhraseLabel::Start() {
-    // The engine has one kind of text label, the UI's; it stands for both kinds a label may carry.
-    Platform::Text* label = GetComponent<Platform::Text>();
-    if (!label) throw Platform::InvalidOperationException("text wanted to have default font");
-    label->text = Utilities::EnumerableSugar::GetRandomElement(_phrases);
+    // Either kind of label, or both: each gets a phrase of its own draw.
+    Platform::Text* ui = GetComponent<Platform::Text>();
+    Platform::WorldText* world = GetComponent<Platform::WorldText>();
+    if (!ui && !world) throw Platform::InvalidOperationException("text wanted to have default font");
+    if (ui) ui->text = Utilities::EnumerableSugar::GetRandomElement(_phrases);
+    if (world) world->text = Utilities::EnumerableSugar::GetRandomElement(_phrases);
 }
 
 }  // namespace Tessel::UI

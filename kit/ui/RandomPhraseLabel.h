@@ -11,9 +11,9 @@ class RandomPhraseLabel : public Platform::Component {
 public:
     std::vector<std::string> _phrases;
 
-    // Sets the text label on this object to a random phrase. Throws InvalidOperationException
-    // "text wanted to have default font" when the object has no text label, and the random draw's
-    // error when the list is empty.
+    // Sets the UI text label and the world-space text label on this object, whichever it has, each to a
+    // phrase drawn for it. Throws InvalidOperationException "text wanted to have default font" when the
+    // object has neither, and the random draw's error when the list is empty.
     void Start() override;
 };
 

@@ -12,8 +12,9 @@ public:
     // Suffix of a folder made because the scene had none.
     static constexpr std::string_view CreatedSuffix = " [created at runtime]";
 
-    // Node of the first active object named `name`, else of a folder made earlier for that name, else
-    // of a new empty object named name + " [created at runtime]". Lives as long as the scene.
+    // Node of the first active object named `name`, else of a new empty object named
+    // name + " [created at runtime]" (a later call, searching the plain name again, makes another).
+    // Lives as long as the scene.
     static Platform::Transform* Get(std::string_view name);
     // Get("Projectiles").
     static Platform::Transform* Projectiles() { return Get("Projectiles"); }

@@ -1,6 +1,7 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include <fmt/format.h>  // Required for: failure messages
@@ -40,6 +41,7 @@ Engine::Engine(EngineConfig config) : config_(config) {
     previous_ = g_current;
     g_current = this;
     SetTargetFrameRate(config.targetFrameRate);
+    SetRealClock({});
     active_ = std::make_unique<Scene>("Untitled", "", -1);
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", "", -1);
 }
@@ -71,6 +73,18 @@ Engine* Engine::Current() {
     return g_current;
 }
 
+Engine* Engine::CurrentOrNull() { return g_current; }
+
+void Engine::SetRealClock(std::function<double()> secondsNow) {
+    if (!secondsNow)
+        secondsNow = [] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        };
+    realClock_ = std::move(secondsNow);
+    realOrigin_ = realClock_();
+    lastFrameReal_ = -1;
+}
+
 void Engine::SetTargetFrameRate(int fps) { time_.targetFrameRate = fps > 0 ? fps : 75; }
 
 void Engine::Step() {
@@ -83,6 +97,11 @@ void Engine::Step() {
     time_.time += static_cast<double>(frameLength) * time_.timeScale;
     time_.timeSinceLevelLoad += static_cast<double>(frameLength) * time_.timeScale;
     time_.unscaledTime += frameLength;
+    // The wall clock, for real-time readings only: game time above never depends on it.
+    const double real = realClock_() - realOrigin_;
+    time_.realDeltaTime = lastFrameReal_ < 0 ? frameLength : static_cast<float>(real - lastFrameReal_);
+    time_.realtimeSinceStartup = real;
+    lastFrameReal_ = real;
     ++time_.frameCount;
     for (const FramePhase& phase : kFramePhases) (this->*phase.run)();
     g_current = saved;
@@ -90,13 +109,21 @@ void Engine::Step() {
 
 void Engine::PhaseInput() {
     input_.BeginFrame();
+    // Whatever was enabled after the last frame's last Start (while it was drawn) starts before its
+    // first pointer event.
+    RunPendingStarts();
     // UI pointer events go out here, so this frame's Update already sees what a click did.
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnInput();
 }
 
-void Engine::PhaseStart() {
+void Engine::PhaseStart() { RunPendingStarts(); }
+
+void Engine::RunPendingStarts() {
+    if (pendingStart_.empty()) return;
     // The two lists trade places, so both keep their capacity: components switched on and off again
-    // every frame (pooled objects) are listed anew each time without allocating.
+    // every frame (pooled objects) are listed anew each time without allocating. One pass: what these
+    // Starts enable waits for the next call, which comes before its first callback anyway (every
+    // phase with callbacks begins with one).
     std::vector<Ref<Component>>& starting = startingNow_;
     starting.clear();
     starting.swap(pendingStart_);
@@ -117,13 +144,19 @@ void Engine::PhaseFixed() {
         fixedAccumulator_ -= step;
         time_.fixedTime += step;
         time_.inFixedStep = true;
+        RunPendingStarts();
         RunList(kFixedList, &Component::FixedUpdate, "FixedUpdate");
+        // Objects made in FixedUpdate start before the physics step can report their contacts.
+        RunPendingStarts();
         for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnFixedStep(time_.fixedDeltaTime);
         time_.inFixedStep = false;
     }
 }
 
-void Engine::PhaseUpdate() { RunList(kUpdateList, &Component::Update, "Update"); }
+void Engine::PhaseUpdate() {
+    RunPendingStarts();
+    RunList(kUpdateList, &Component::Update, "Update");
+}
 
 void Engine::PhaseTasks() { scheduler_.TickTasks(time_.frameCount, time_.time, time_.unscaledTime); }
 
@@ -133,6 +166,8 @@ void Engine::PhaseTweens() {
 }
 
 void Engine::PhaseLate() {
+    // Objects made in Update, by tasks, tweens or delayed calls start before their first LateUpdate.
+    RunPendingStarts();
     RunList(kLateList, &Component::LateUpdate, "LateUpdate");
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnCameras();
 }
@@ -161,6 +196,10 @@ void Engine::PhaseEndOfFrame() {
 }
 
 void Engine::PhaseRender() {
+    // Nothing is drawn (or told it became visible) before its Start: what LateUpdate, the cameras or
+    // the end of the frame made (a scene loaded just now) starts here. A run that was asked to end
+    // starts nothing new.
+    if (!quitRequested_) RunPendingStarts();
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnRender();
 }
 
@@ -559,6 +598,8 @@ void Engine::UnloadScene(std::unique_ptr<Scene>& scene) {
     std::vector<Ref<SceneObject>> roots;
     roots.reserve(scene->RootTransforms().size());
     for (Transform* t : scene->RootTransforms()) roots.push_back(t->GetSceneObject());
+    // Tasks started outside any component while this scene was active end with it.
+    scheduler_.EndTasksOfScene(scene->Serial());
     // Destroyed roots stay in the list (lookups skip destroyed objects) until it is dropped below.
     scene->unloading_ = true;
     for (auto& r : roots)

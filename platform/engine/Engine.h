@@ -5,7 +5,11 @@
 //  1. Created or loaded while its object is active in the hierarchy: Awake, then OnEnable if enabled,
 //     component by component in list order. An object created inactive gets them at its first activation.
 //     Objects built together (a scene, a template) are all awoken before any of them starts.
-//  2. Start once, in the frame after it was enabled, before its first FixedUpdate/Update/LateUpdate.
+//  2. Start once, before the component's first callback of any kind after OnEnable and before it is
+//     first drawn: pending Starts run at the start of each frame (before input routing), before each
+//     fixed step and the physics step, before Update, before LateUpdate and before rendering. A scene
+//     loaded at the end of a frame therefore starts before that frame is drawn; an object made during
+//     Update gets Start and then that frame's LateUpdate. Once Quit is requested nothing new starts.
 //  3. Frame callbacks, see kFramePhases in Engine.cpp.
 //  4. Deactivation of its object (own flag or an ancestor's) or disabling: OnDisable. Deactivation also
 //     stops the routines it started.
@@ -63,6 +67,8 @@ public:
 
     // The engine in use (the most recently constructed one still alive).
     static Engine* Current();
+    // The engine in use, or nullptr when none is running.
+    static Engine* CurrentOrNull();
 
     // Runs one game frame through every phase.
     void Step();
@@ -79,6 +85,9 @@ public:
     InputState& GetInput() { return input_; }
     Scheduler& GetScheduler() { return scheduler_; }
     void SetTargetFrameRate(int fps);
+    // The wall clock the real-time readings come from, in seconds (a steady clock by default); tests and
+    // tools may give their own.
+    void SetRealClock(std::function<double()> secondsNow);
     int TargetFrameRate() const { return time_.targetFrameRate; }
     const EngineConfig& Config() const { return config_; }
     Application::CursorLockMode cursorLock = Application::CursorLockMode::None;
@@ -201,6 +210,8 @@ private:
     void PhaseRender();
 
     void RunList(ListId list, void (Component::*fn)(), const char* name);
+    // Start for every component enabled since the last call and still live.
+    void RunPendingStarts();
     void Enlist(Component* c);
     void Delist(Component* c);
     void CompactLists();
@@ -249,6 +260,9 @@ private:
     Engine* previous_ = nullptr;
     bool quitRequested_ = false;
     bool quit_ = false;
+    std::function<double()> realClock_;
+    double realOrigin_ = 0;
+    double lastFrameReal_ = -1;
     std::string dataFailure_;
     std::function<bool()> dataRetry_;
 };

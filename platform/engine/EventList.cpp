@@ -31,7 +31,9 @@ void EventList::AddObjectCall(SceneObject* object, std::string method, EventArgu
 
 EventList::Handle EventList::AddListener(std::function<void()> handler) {
     Handle h = ++next_;
-    listeners_.push_back({h, std::move(handler)});
+    Component* owner = nullptr;
+    if (Engine* engine = Engine::CurrentOrNull()) owner = engine->CurrentComponent();
+    listeners_.push_back({h, std::move(handler), owner != nullptr, Ref<Component>(owner)});
     return h;
 }
 
@@ -75,13 +77,11 @@ void EventList::Invoke() const {
         engine->SafeCall(target, call.method.c_str(), [&] { fn(*target, argument); });
     }
     for (const Listener& l : listeners) {
-        try {
-            l.handler();
-        } catch (const std::exception& e) {
-            Log::Error("Exception in an event list handler: {0}", e.what());
-        } catch (...) {
-            Log::Error("Exception in an event list handler: unknown exception");
-        }
+        Component* owner = l.owner.Get();
+        if (l.owned && !owner) continue;  // its component is gone: the handler may use it
+        // Run as the handler's own component (or as none), not as whoever raised the list: a task it
+        // starts must not end with the button that was pressed.
+        engine->SafeCall(owner, "event list handler", [&l] { l.handler(); });
     }
 }
 

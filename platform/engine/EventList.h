@@ -44,7 +44,10 @@ public:
     const std::vector<Call>& Calls() const { return calls_; }
     void ClearCalls() { calls_.clear(); }
 
-    // Adds a run-time handler; the handle removes it. Handlers live as long as the list.
+    // Adds a run-time handler; the handle removes it. Handlers live as long as the list. A handler
+    // added inside a component's callback belongs to that component: it runs as the component's
+    // callback (tasks it starts are the component's, its exceptions are logged with it), and no longer
+    // runs once that component is destroyed. One added elsewhere runs as no component's.
     Handle AddListener(std::function<void()> handler);
     // Removes one run-time handler; unknown handles are ignored.
     void RemoveListener(Handle handle);
@@ -62,6 +65,8 @@ private:
     struct Listener {
         Handle handle;
         std::function<void()> handler;
+        bool owned = false;
+        Ref<Component> owner;
     };
     std::vector<Call> calls_;
     std::vector<Listener> listeners_;

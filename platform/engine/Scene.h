@@ -1,5 +1,6 @@
 #pragma once
 // Scenes: the set of objects loaded together, and where scenes come from.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,7 +14,7 @@ namespace Platform {
 class Scene {
 public:
     Scene(std::string name, std::string path, int buildIndex)
-        : name_(std::move(name)), path_(std::move(path)), buildIndex_(buildIndex) {}
+        : name_(std::move(name)), path_(std::move(path)), buildIndex_(buildIndex), serial_(NextSerial()) {}
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -28,6 +29,8 @@ public:
     // True while the engine tears the whole scene down: its root list is dropped in one go at the end,
     // so objects leaving it one by one do not each search it (which made unloading quadratic).
     bool Unloading() const { return unloading_; }
+    // Unique for the process, never reused (scenes loaded again get new ones); never 0.
+    std::uint64_t Serial() const { return serial_; }
 
     // Visits every object depth first, roots in order, children in sibling order.
     template <class F>
@@ -45,6 +48,10 @@ private:
         f(o);
         for (std::size_t i = 0; i < t->Children().size(); ++i) Visit(t->Children()[i], f, includeInactive);
     }
+    static std::uint64_t NextSerial() {
+        static std::uint64_t next = 0;
+        return ++next;
+    }
     void Adopt(std::unique_ptr<SceneObject> object);
     std::unique_ptr<SceneObject> Release(SceneObject* object);
 
@@ -54,6 +61,7 @@ private:
     std::vector<Transform*> roots_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     bool unloading_ = false;
+    std::uint64_t serial_;
 };
 
 // Where scenes by build index come from: the JSON data layer, or code in tests.

@@ -22,6 +22,9 @@ void Time::SetTimeScale(float scale) { T().timeScale = scale > 0.0f ? scale : 0.
 long Time::FrameCount() { return T().frameCount; }
 double Time::TimeExact() { return T().time; }
 double Time::UnscaledTimeExact() { return T().unscaledTime; }
+float Time::RealtimeSinceStartup() { return static_cast<float>(T().realtimeSinceStartup); }
+float Time::RealDeltaTime() { return T().realDeltaTime; }
+double Time::RealtimeSinceStartupExact() { return T().realtimeSinceStartup; }
 
 int Application::TargetFrameRate() { return Engine::Current()->TargetFrameRate(); }
 void Application::SetTargetFrameRate(int fps) { Engine::Current()->SetTargetFrameRate(fps); }

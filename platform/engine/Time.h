@@ -1,11 +1,17 @@
 #pragma once
-// Frame time of the running engine. A frame lasts 1 / targetFrameRate seconds of real time, times timeScale.
+// Frame time of the running engine. A game frame lasts exactly 1 / targetFrameRate seconds, times
+// timeScale, however long it took: the simulation is the same on every machine and every run. Only
+// the real-time readings (realtimeSinceStartup, realDeltaTime) measure the wall clock, for what shows
+// how the machine keeps up (a frame-rate label, the overlay's frame graph); nothing that plays may
+// read them.
 
 namespace Platform {
 
 struct TimeState {
     double time = 0;            // game time, scaled
-    double unscaledTime = 0;    // real time since start, in whole frames
+    double unscaledTime = 0;    // game time since start ignoring the time scale, in whole frames
+    double realtimeSinceStartup = 0;  // wall-clock seconds since the engine was made, at this frame's start
+    float realDeltaTime = 0;          // wall-clock seconds since the previous frame's start (first frame: its length)
     double fixedTime = 0;       // game time of the last fixed step
     double timeSinceLevelLoad = 0;
     float deltaTime = 0;
@@ -28,7 +34,10 @@ public:
     static float UnscaledTime();
     static float FixedTime();
     static float TimeSinceLevelLoad();
-    static float RealtimeSinceStartup() { return UnscaledTime(); }
+    // Wall-clock readings, for display only (see the top of this file).
+    static float RealtimeSinceStartup();
+    static float RealDeltaTime();
+    static double RealtimeSinceStartupExact();
     static float TimeScale();
     // Values below 0 are treated as 0; 0 freezes scaled time, tweens and scaled waits.
     static void SetTimeScale(float scale);

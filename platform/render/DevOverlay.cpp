@@ -189,7 +189,7 @@ void DevOverlay::Draw() {
     }
     ImGui::End();
 
-    ImGui::SetNextWindowPos(ImVec2(8, 514), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowPos(ImVec2(8, 588), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(520, 200), ImGuiCond_FirstUseEver);
     if (ImGui::Begin("Log")) {
         for (const std::string& line : RecentLogLines()) ImGui::TextUnformatted(line.c_str());
@@ -198,13 +198,15 @@ void DevOverlay::Draw() {
     ImGui::End();
 
     ImGui::SetNextWindowPos(ImVec2(316, 8), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(216, 130), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(216, 196), ImGuiCond_FirstUseEver);
     if (ImGui::Begin("Haptics")) {
         const auto& pulses = Haptics::RecentPulses();
         if (pulses.empty()) ImGui::TextUnformatted("no pulses yet");
         // Newest first: the one that just played is what the developer looks for.
         for (auto it = pulses.rbegin(); it != pulses.rend(); ++it)
-            ImGui::Text("%7.2f s  %.2f s x %.2f  %s", it->time, it->duration, it->amplitude, it->source.c_str());
+            // Time, length, strength and source: "  9.55  35ms 0.90 shift seq", "(off)" while vibration is off.
+            ImGui::Text("%6.2f %4.0fms %.2f %s%s", it->time, it->duration * 1000.0f, it->amplitude, it->source.c_str(),
+                        it->muted ? " (off)" : "");
     }
     ImGui::End();
 
@@ -220,7 +222,7 @@ void DevOverlay::Draw() {
     std::vector<Panel> panels = Panels();
     // Panels stack down the right-hand column on first use; a window without a size would stay hidden
     // for its first frame, which is the only frame a screenshot has.
-    float y = 146;
+    float y = 212;
     for (const Panel& p : panels) {
         ImGui::SetNextWindowPos(ImVec2(316, y), ImGuiCond_FirstUseEver);
         ImGui::SetNextWindowSize(ImVec2(216, 180), ImGuiCond_FirstUseEver);

@@ -12,7 +12,13 @@ namespace Platform {
 void ParticleSystem::Awake() {
     // Seeded from the engine's generator, so runs with the same seed emit the same particles.
     rng_ = randomSeed != 0 ? randomSeed : (Random::NextUInt() | 1u);
-    if (playOnAwake) Play();
+}
+
+void ParticleSystem::OnEnable() {
+    // Every switch-on plays from the start, so a pooled effect handed out again bursts again.
+    if (!playOnAwake) return;
+    Stop(true);
+    Play();
 }
 
 void ParticleSystem::Update() { Simulate(Time::DeltaTime()); }

@@ -87,6 +87,8 @@ public:
     ParticleLook look = ParticleLook::SoftCircle;
 
     void Awake() override;
+    // With playOnAwake, each enabling starts a fresh cycle (live particles are cleared).
+    void OnEnable() override;
     void Update() override;
 
     // Starts (or resumes) emitting from the start of a cycle if stopped.

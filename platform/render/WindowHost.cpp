@@ -355,7 +355,8 @@ int RunWindowed(Engine& engine, const HostOptions& options) {
             scheduled += due - cap;
             due = cap;
         }
-        for (long i = 0; i < due && !engine.QuitRequested(); ++i) {
+        // A failure in a frame of the batch ends the batch: no game frame runs behind the failure screen.
+        for (long i = 0; i < due && !engine.QuitRequested() && !engine.HasDataFailure(); ++i) {
             long next = engine.GetTime().frameCount + 1;
             bool shot = !options.screenshotPath.empty() && next == options.screenshotFrame;
             render.SetDrawThisFrame(i == due - 1 || shot);

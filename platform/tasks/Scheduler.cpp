@@ -22,6 +22,15 @@ Component* AmbientOwner() {
     }
 }
 
+std::uint64_t AmbientScene() {
+    try {
+        const Scene* scene = Engine::Current()->ActiveScene();
+        return scene ? scene->Serial() : 0;
+    } catch (const InvalidOperationException&) {
+        return 0;
+    }
+}
+
 void ReportTaskException(const std::shared_ptr<TaskState>& state) {
     std::string where = "a task";
     if (Component* c = state->owner.Get())
@@ -129,6 +138,12 @@ void Scheduler::TickTasks(long frame, double time, double unscaledTime) {
         engine->SafeCall(state->owner.Get(), "task", [h] { h.resume(); });
     }
     std::erase_if(waiters_, [](const Waiter& w) { return !w.handle; });
+}
+
+void Scheduler::EndTasksOfScene(std::uint64_t sceneSerial) {
+    if (sceneSerial == 0) return;
+    for (auto& w : waiters_)
+        if (w.handle && !w.state->owned && w.state->scene == sceneSerial) w.state->stopped = true;
 }
 
 RoutineHandle Scheduler::AdoptRoutine(const Task& task) {

@@ -1,9 +1,10 @@
 #pragma once
-// Coroutine tasks resumed by the frame loop. A task runs eagerly until its first wait. Every task has
-// an owner component: a member coroutine of a component is owned by it, a coroutine whose first
+// Coroutine tasks resumed by the frame loop. A task runs eagerly until its first wait. A task has an
+// owner component: a member coroutine of a component is owned by it, a coroutine whose first
 // parameter is a component is owned by that one, any other is owned by the component whose callback
 // started it. After each wait the scheduler resumes a task only while its owner exists; otherwise it
-// destroys the coroutine silently.
+// destroys the coroutine silently. A task started outside any component's callback has no owner and
+// belongs to the scene active when it started: it ends with that scene unless KeepAcrossScenes().
 #include <coroutine>
 #include <cstdint>
 #include <functional>
@@ -22,6 +23,9 @@ struct TaskState {
     bool routine = false;  // also stops when the owner's object is deactivated
     bool owned = false;
     Ref<Component> owner;
+    // A task without an owner belongs to the scene it was started in and ends when that scene unloads;
+    // 0 when it outlives scenes (Task::KeepAcrossScenes, or started with no engine running).
+    std::uint64_t scene = 0;
     std::coroutine_handle<> handle;  // set while suspended in the scheduler
 };
 
@@ -54,6 +58,8 @@ struct WaitRequest {
 void Suspend(const std::shared_ptr<TaskState>& state, std::coroutine_handle<> handle, WaitRequest request);
 // The component whose callback is running now, if any.
 Component* AmbientOwner();
+// The serial of the current engine's active scene; 0 without an engine.
+std::uint64_t AmbientScene();
 void ReportTaskException(const std::shared_ptr<TaskState>& state);
 std::uint64_t NextTaskId();
 }  // namespace Detail
@@ -130,6 +136,8 @@ public:
             if (owner) {
                 state->owned = true;
                 state->owner = owner;
+            } else {
+                state->scene = Detail::AmbientScene();
             }
         }
     };
@@ -141,6 +149,12 @@ public:
     // Ends the task at its current wait without resuming it again.
     void Stop() {
         if (state_) state_->stopped = true;
+    }
+    // A task without an owner ends with the scene it was started in; this one goes on across scene
+    // loads (until it returns or is stopped). No effect on an owned task, which lives as its owner.
+    Task& KeepAcrossScenes() {
+        if (state_) state_->scene = 0;
+        return *this;
     }
     const std::shared_ptr<TaskState>& State() const { return state_; }
 
@@ -159,6 +173,9 @@ public:
 
     // Resumes tasks whose wait is over (frame phase 5). A wait never ends in the frame it began.
     void TickTasks(long frame, double time, double unscaledTime);
+    // Ends, silently, the waiting tasks without an owner that were started in the scene of that serial
+    // (the engine calls it when the scene unloads).
+    void EndTasksOfScene(std::uint64_t sceneSerial);
     // Runs delayed calls that are due (frame phase 6).
     void TickDelayedCalls(long frame, double time, double unscaledTime);
 

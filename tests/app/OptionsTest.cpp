@@ -39,6 +39,18 @@ TEST(Options, SceneNamesAnySceneAndExcludesLevel) {
     EXPECT_EQ(both.output.find('\n'), std::string::npos) << both.output;
 }
 
+TEST(Options, OverlayAndSizeOfTheWindow) {
+    auto r = Parse({"--overlay", "--size", "1080x1920"});
+    ASSERT_TRUE(r.options);
+    EXPECT_TRUE(r.options->overlay);
+    EXPECT_EQ(r.options->width, 1080);
+    EXPECT_EQ(r.options->height, 1920);
+    auto d = Parse({});
+    EXPECT_FALSE(d.options->overlay);
+    EXPECT_EQ(d.options->width, 540);
+    EXPECT_EQ(d.options->height, 960);
+}
+
 TEST(Options, HelpExitsWithZeroAndUsage) {
     auto r = Parse({"--help"});
     EXPECT_FALSE(r.options);
@@ -49,7 +61,8 @@ TEST(Options, HelpExitsWithZeroAndUsage) {
 TEST(Options, BadFlagsAndValuesGiveOneLineAndExitCodeTwo) {
     const std::vector<std::vector<const char*>> bad = {
         {"--bogus"}, {"--frames", "abc"}, {"--frames", "0"}, {"--fps", "0"}, {"--fps", "5000"},
-        {"--seed", "-1"}, {"--frames"}, {"stray"},
+        {"--seed", "-1"}, {"--frames"}, {"stray"}, {"--size", "1080"}, {"--size", "1080x1920x"}, {"--size", "10x10"},
+        {"--size", "1080x99999"},
     };
     for (const auto& args : bad) {
         auto r = Parse(args);

@@ -24,9 +24,12 @@
 #include "hud/cameras/CameraZoom.h"
 #include "hud/cameras/ShakeCameraOnGearSwitchedUp.h"
 #include "hud/cameras/VirtualCameras.h"
+#include "hud/feedback/EnableWindOnHighRevolutions.h"
+#include "hud/feedback/LevelFeedback.h"
 #include "platform/data/Data.h"
 #include "platform/data/SceneManager.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/haptics/Haptics.h"
 #include "platform/render/WindowHost.h"
 #include "platform/save/SaveDatabase.h"
 #include "platform/vcam/VirtualCamera.h"
@@ -63,13 +66,16 @@ const std::vector<std::string> kLevelServices = {
     // the driving display, the start screen, the finish windows and the fades
     "UiMessagesRoot", "UiTachometerDisplay", "UiCarTurboDisplay", "SwitchUpGearButton", "PushRunningStateOnTap",
     "LevelLabel", "MoneyLabel", "GameFinishWindowsSwitcher", "ClaimRewardOnClick", "SceneTransitionAnimations",
+    // pools and feedback: shift vibrations, wind at speed, win confetti and coins, the lose flash
+    "ZellPoolEntry", "PoolHub", "Pool", "LevelEffects", "GearSwitchFeedback", "HapticFeedbackPlayer",
+    "FastConfettiMaker", "FlyingUISpawner", "FlyingUIIcon", "EnableWindOnHighRevolutions", "SpeedWindEffect",
     // the cars' looks: models, wheels, exhaust, the body's pitch
     "CarSelectableView", "CarViewModel", "CarModelShape", "CarWheel", "CarExhaustPipe", "CarWheelSpeed",
     "SetEffectedExhaustOnPerfectRpm", "FakeCarSuspension",
     // the garage and the upgrade panel
     "PlayerCarGarage", "UiPlayerCarGarage", "OpenCloseGarageButtons", "DisableTapToPlayOnGarageOpened",
     "SetRegularRotationOnGarageOpened", "TransformAroundRotation", "GarageVirtualCamera", "CarPurchaseEffect",
-    "CarUpgradeButton", "UiCarParameterInfo", "CarPopEffectOnUpgrade", "PurchaseButton", "ZellPoolEntry"};
+    "CarUpgradeButton", "UiCarParameterInfo", "CarPopEffectOnUpgrade", "PurchaseButton"};
 
 std::vector<std::string> BuildList() {
     std::vector<std::string> names;
@@ -216,6 +222,12 @@ TEST_P(SceneContract, ItsKindOfSceneHasEveryServiceWiredAndItPlaysWithoutAnError
     bool shook = false;
     auto* machine = FindObjectOfType<Tessel::Core::GameStateMachine>();
     ASSERT_NE(machine, nullptr);
+    auto* wind = FindObjectOfType<EnableWindOnHighRevolutions>();
+    ASSERT_NE(wind, nullptr);
+    EXPECT_EQ(wind->car.Get(), player) << "the wind rides on the player's car";
+    auto* effects = FindObjectOfType<LevelEffects>();
+    ASSERT_TRUE(effects && effects->_winEffect && effects->_loseEffect);
+    Haptics::Clear();
     int frames = 0;
     for (; frames < 3000 && autoplay->Reports().empty(); ++frames) {
         host.Step();
@@ -229,6 +241,18 @@ TEST_P(SceneContract, ItsKindOfSceneHasEveryServiceWiredAndItPlaysWithoutAnError
     GetEngine().FindObjectsOfType(messages, true);
     EXPECT_TRUE(messages.empty()) << "no shift message outlives the race";
     EXPECT_TRUE(machine->WasWin() || machine->WasLose());
+    // Each shift of the player answered with one light pulse, the wind came on at speed, and the
+    // race's end switched its effect on.
+    const auto& pulses = Haptics::RecentPulses();
+    EXPECT_EQ(std::count_if(pulses.begin(), pulses.end(), [](const HapticPulse& p) { return p.source == "shift"; }),
+              static_cast<long>(autoplay->Reports().front().shifts.size()));
+    EXPECT_TRUE(wind->_lastActive) << name << ": the player's car never got fast enough for the wind";
+    if (machine->WasWin()) {
+        EXPECT_TRUE(effects->_winEffect->ActiveInHierarchy());
+        EXPECT_GT(effects->_winEffect->GetComponent<Tessel::FastConfettiMaker>()->SpawnCount(), 0);
+    } else {
+        EXPECT_TRUE(effects->_loseEffect->ActiveInHierarchy());
+    }
     EXPECT_EQ(host.Logs().Count(LogLevel::Error), 0) << name;
     EXPECT_EQ(CreatedOnDemand(GetEngine()), std::vector<std::string>{}) << name;
 }

@@ -70,14 +70,14 @@ private:
 // A save file of its own, and relaunches of the game on it.
 class ProgressionFile : public ::testing::Test {
 protected:
-    void SetUp() override { LaunchSystem::ResetLaunchGuardForTesting(); }
-    void TearDown() override { LaunchSystem::ResetLaunchGuardForTesting(); }
+    void SetUp() override { LaunchSystem::ResetLaunchGuard(); }
+    void TearDown() override { LaunchSystem::ResetLaunchGuard(); }
 
     // Ends the current run (quit included) and starts a new process on the same file.
     GameRun& Relaunch(int firstScene = 1) {
         if (run_) run_->Host().GetEngine().Quit();
         run_.reset();
-        LaunchSystem::ResetLaunchGuardForTesting();
+        LaunchSystem::ResetLaunchGuard();
         save_.Reopen();
         run_ = std::make_unique<GameRun>(firstScene);
         return *run_;
@@ -261,7 +261,7 @@ TEST_F(ProgressionFile, HandEditedValuesBelowWhatTheGameKeepsReadAsZeroWithOneWa
     SaveStore::Save<int>("PassedLevels", -7);
     SaveStore::Save<int>("CompletedLevelsPerSession", -3);
     SaveStore::Save<int>("ReloadsCount", -2);
-    LaunchSystem::ResetLaunchGuardForTesting();
+    LaunchSystem::ResetLaunchGuard();
     save_.Reopen();
     GameRun run(1);
     GameProgressionDatabase* db = run.Db();

@@ -81,6 +81,16 @@ TEST_F(SharedAccess, CoreSettingsLoadFromTheirTypeNameInTheDataDirectory) {
     ASSERT_EQ(core->winReward._chunks.size(), 3u);
     EXPECT_EQ(core->winReward._chunks[1].fromLevelNumber, 11);
     EXPECT_EQ(core->production.version, 1);
+    // Tooling and build data are data too, though the game reads none of it.
+    EXPECT_EQ(core->production.attributionAppId, "appID");
+    EXPECT_EQ(core->tools.screenshotsFolder, "docs/screenshots");
+    const Platform::TypeInfo* type = Platform::TypeRegistry::Global().TypeOf<CoreSettings>();
+    ASSERT_NE(type, nullptr);
+    std::vector<std::string> order;
+    for (const auto& f : type->AllFields()) order.push_back(f.field->name);
+    ASSERT_GE(order.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(order.end() - 3, order.end()),
+              (std::vector<std::string>{"winReward", "tools", "production"}));
 }
 
 TEST_F(SharedAccess, CoreSettingsConstructionDefaults) {

@@ -192,9 +192,12 @@ TEST_F(DAnimationTest, ThreeLoopsRunTwoFullCyclesAndNeverComplete) {
     looper->Completed.Subscribe([&] { ++completed; });
 
     auto runs = RecordMotion(host, [&] { return ScaleOf(box); }, 225);
-    const std::vector<Motion> kinds = {Motion::Up, Motion::Down, Motion::Up, Motion::Down, Motion::Hold};
+    // Pauses of zero are waited: each takes the one frame a wait lasts at least.
+    const std::vector<Motion> kinds = {Motion::Up,   Motion::Hold, Motion::Down, Motion::Hold,
+                                       Motion::Up,   Motion::Hold, Motion::Down, Motion::Hold};
     ASSERT_EQ(runs.size(), kinds.size()) << Describe(runs);
     for (std::size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(runs[i].motion, kinds[i]) << Describe(runs);
+    for (std::size_t i : {1u, 3u, 5u}) EXPECT_EQ(runs[i].frames, 1) << Describe(runs);
     EXPECT_EQ(looper->_animationLoops, 4);
     EXPECT_EQ(looper->loopsSeen, 2);
     EXPECT_EQ(completed, 0);

@@ -79,7 +79,7 @@ TEST(LabelBase, APositiveRateRedrawsPeriodicallyAfterTheStartDelay) {
     EXPECT_EQ(label->draws, 12);
 }
 
-TEST(LabelBase, PeriodicRedrawsPauseWhileSwitchedOffAndStopWithTheComponent) {
+TEST(LabelBase, PeriodicRedrawsGoOnWhileSwitchedOffAndStopWithTheComponent) {
     LabelScene s;
     auto* label = s.Add<CountingLabel>();
     label->rate = 0.25f;
@@ -88,10 +88,7 @@ TEST(LabelBase, PeriodicRedrawsPauseWhileSwitchedOffAndStopWithTheComponent) {
     const int before = label->draws;
     s.object->SetActive(false);
     s.host.StepSeconds(1.0f);
-    EXPECT_EQ(label->draws, before);
-    s.object->SetActive(true);
-    s.host.StepSeconds(0.3f);
-    EXPECT_GT(label->draws, before);
+    EXPECT_EQ(label->draws, before + 4) << "plain repetition, every 0.25 s";
     Platform::Destroy(label);
     s.host.StepSeconds(1.0f);
     EXPECT_EQ(s.host.Logs().Count(Platform::LogLevel::Error), 0);
@@ -114,19 +111,32 @@ TEST(FPSLabel, RoundsTheFrameRateHalfToEven) {
     for (const Case& c : cases) EXPECT_EQ(FPSLabel::FramesPerSecondText(c.fps), c.text) << c.fps;
 }
 
-TEST(FPSLabel, ShowsSixtyForAFrameTimeOfOneSixtiethAndRedrawsFourTimesASecond) {
+TEST(FPSLabel, ShowsTheFramesOfTheWallClockNotTheFixedGameFrame) {
     LabelScene s;
+    // A machine that manages 60 frames a second of a game asking for 75: each game frame still lasts
+    // 1/75 s of game time, but 1/60 s passes on the wall clock.
+    double wall = 0;
+    s.host.GetEngine().SetRealClock([&wall] { return wall; });
     auto* label = s.Add<FPSLabel>();
     label->_preText = "FPS ";
     EXPECT_FLOAT_EQ(label->UpdateRate(), 0.25f);
-    s.host.Step();
-    EXPECT_EQ(s.text->text, "FPS 75");  // the engine's default frame rate
-
-    s.host.GetEngine().GetTime().deltaTime = 1.0f / 60.0f;
-    EXPECT_EQ(label->GetText(), "60");
-    s.host.GetEngine().SetTargetFrameRate(60);
-    s.host.StepSeconds(0.3f);
+    auto frames = [&](int n, double seconds) {
+        for (int i = 0; i < n; ++i) {
+            wall += seconds;
+            s.host.Step();
+        }
+    };
+    frames(1, 1.0 / 60);
+    EXPECT_EQ(s.text->text, "FPS 75") << "the first frame has no wall-clock time before it";
+    frames(40, 1.0 / 60);
     EXPECT_EQ(s.text->text, "FPS 60");
+    EXPECT_FLOAT_EQ(s.host.GetEngine().GetTime().deltaTime, 1.0f / 75.0f) << "game frames keep their length";
+    // Frozen game time still shows how fast frames go by.
+    Platform::Time::SetTimeScale(0);
+    label->GetText();  // the rate is measured from one draw to the next
+    frames(40, 1.0 / 30);
+    EXPECT_EQ(label->GetText(), "30");
+    EXPECT_NEAR(Platform::Time::RealtimeSinceStartup(), 41.0f / 60 + 40.0f / 30, 1e-4f);
 }
 
 }  // namespace

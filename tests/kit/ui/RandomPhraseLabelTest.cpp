@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
 #include "platform/engine/Random.h"
+#include "platform/render/WorldText.h"
 #include "platform/ui/UI.h"
 #include "tests/host/TestHost.h"
 
@@ -29,6 +31,32 @@ TEST(RandomPhraseLabel, HelloWorldStartShowsOneOfThePhrases) {
         shown.insert(text->text);
     }
     EXPECT_EQ(shown, phrases);  // every phrase comes up sooner or later
+}
+
+TEST(RandomPhraseLabel, SetsBothKindsOfLabelEachWithItsOwnDraw) {
+    std::set<std::pair<std::string, std::string>> pairs;
+    Platform::Random::InitState(7);
+    for (int i = 0; i < 40; ++i) {
+        TestHost host;
+        Platform::SceneObject* o = host.CreateObject("Cheer");
+        auto* ui = o->AddComponent<Platform::Text>();
+        auto* world = o->AddComponent<Platform::WorldText>();
+        o->AddComponent<RandomPhraseLabel>()->_phrases = {"Nice!", "Great!", "Wow!"};
+        host.Step();
+        ASSERT_FALSE(ui->text.empty());
+        ASSERT_FALSE(world->text.empty());
+        pairs.insert({ui->text, world->text});
+    }
+    // Two draws: the two labels do not always agree.
+    EXPECT_TRUE(std::any_of(pairs.begin(), pairs.end(), [](const auto& p) { return p.first != p.second; }));
+    // A world-space label alone is enough.
+    TestHost host;
+    Platform::SceneObject* o = host.CreateObject("Plate");
+    auto* world = o->AddComponent<Platform::WorldText>();
+    o->AddComponent<RandomPhraseLabel>()->_phrases = {"Hi"};
+    host.Step();
+    EXPECT_EQ(world->text, "Hi");
+    EXPECT_EQ(host.Logs().Count(Platform::LogLevel::Error), 0);
 }
 
 TEST(RandomPhraseLabel, WithoutATextLabelItFailsAskingForAFont) {

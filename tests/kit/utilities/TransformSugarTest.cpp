@@ -53,18 +53,16 @@ TEST(TransformSugar, ClearChildrenDestroysEveryDirectChildAtOnce) {
     EXPECT_FALSE(root->IsDestroyed());
 }
 
-TEST(TransformFolders, GetTwiceReturnsTheSameCreatedFolder) {
+TEST(TransformFolders, GetTwiceInASceneWithoutTheFolderMakesTwoFolders) {
     TestHost host;
     Transform* first = TransformFolders::Get("Projectiles");
-    Transform* second = TransformFolders::Get("Projectiles");
+    Transform* second = TransformFolders::Projectiles();
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first, second);
-    EXPECT_EQ(first->GetSceneObject()->Name(), "Projectiles [created at runtime]");
-    EXPECT_EQ(TransformFolders::Projectiles(), first);
+    EXPECT_NE(first, second);
     int named = 0;
     for (Transform* r : host.GetEngine().ActiveScene()->RootTransforms())
-        named += r->GetSceneObject()->Name().starts_with("Projectiles");
-    EXPECT_EQ(named, 1);
+        named += r->GetSceneObject()->Name() == "Projectiles [created at runtime]";
+    EXPECT_EQ(named, 2);
 }
 
 TEST(TransformFolders, AnExistingObjectOfThatNameIsTheFolder) {

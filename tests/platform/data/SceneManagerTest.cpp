@@ -66,16 +66,16 @@ TEST_F(SceneManagerTest, ASceneChangeEndsTheOldSceneBeforeTheNewOneWakesAndKeptO
     EXPECT_EQ(std::count(ProbeLog().begin(), ProbeLog().end(), "A.OnDestroy"), 2);
     EXPECT_LT(LastIndexOf("A.OnDisable"), firstAwake);
     EXPECT_LT(LastIndexOf("A.OnDestroy"), firstAwake);
-    // New scene: Awake and OnEnable for all, Start only in the next frame.
+    // New scene: Awake and OnEnable for all, then every Start before the frame is drawn.
     EXPECT_EQ(std::count(ProbeLog().begin(), ProbeLog().end(), "B.OnEnable"), 2);
-    EXPECT_EQ(IndexOf("B.Start"), static_cast<std::ptrdiff_t>(ProbeLog().size()));
+    EXPECT_EQ(std::count(ProbeLog().begin(), ProbeLog().end(), "B.Start"), 2);
+    EXPECT_GT(IndexOf("B.Start"), LastIndexOf("B.OnEnable"));
     for (Probe* p : FindObjectsOfType<Probe>()) {
         if (p->label != "B") continue;
         EXPECT_EQ(p->othersAliveAtAwake, 1) << "only the kept probe is alive when the new scene wakes";
     }
     host->Step();
     EXPECT_EQ(std::count(ProbeLog().begin(), ProbeLog().end(), "B.Start"), 2);
-    EXPECT_GT(LastIndexOf("B.Start"), LastIndexOf("B.OnEnable"));
 
     // The kept object was not disturbed and still runs every frame.
     EXPECT_EQ(IndexOf("K.OnDisable"), static_cast<std::ptrdiff_t>(ProbeLog().size()));

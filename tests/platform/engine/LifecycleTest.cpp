@@ -1,6 +1,7 @@
 // The component lifecycle: order of callbacks across create, activate, deactivate and destroy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -123,24 +124,100 @@ TEST_F(Lifecycle, DisabledComponentAwakesButIsNotEnabledOrStarted) {
     EXPECT_EQ(Take(), (V{"a:Start", "a:Update", "a:LateUpdate"}));
 }
 
+// Makes one Recorder "s" in the callback it is told, in its first frame.
+enum class MadeIn { FixedUpdate, Update, LateUpdate, Task, EndOfFrame };
 struct Spawner : Component {
-    int spawned = 0;
+    MadeIn when = MadeIn::Update;
+    bool done = false;
+    void Spawn() {
+        if (done) return;
+        done = true;
+        SceneObject::Create("spawned")->AddComponent<Recorder>()->id = "s";
+    }
+    void FixedUpdate() override {
+        if (when == MadeIn::FixedUpdate) Spawn();
+    }
     void Update() override {
-        if (spawned++ == 0) {
-            auto* o = SceneObject::Create("spawned");
-            auto* r = o->AddComponent<Recorder>();
-            r->id = "s";
-        }
+        if (when == MadeIn::Update) Spawn();
+        if (when == MadeIn::Task) AfterAFrame();
+        // Destroyed at the end of this frame: its OnDestroy runs after LateUpdate and the cameras.
+        if (when == MadeIn::EndOfFrame && !done) Destroy(this);
+    }
+    void LateUpdate() override {
+        if (when == MadeIn::LateUpdate) Spawn();
+    }
+    void OnDestroy() override {
+        if (when == MadeIn::EndOfFrame) Spawn();
+    }
+    Task AfterAFrame() {
+        if (done) co_return;
+        co_await NextFrame{};
+        Spawn();
     }
 };
 
-TEST_F(Lifecycle, ObjectCreatedInsideUpdateStartsNextFrame) {
-    host.GetEngine().GetTime().fixedDeltaTime = 1.0f;
-    host.CreateObject("spawner")->AddComponent<Spawner>();
-    host.Step();  // spawner starts and updates, creating the new object
-    EXPECT_EQ(Take(), (V{"?:Awake", "?:OnEnable"}));
+// Notes the frame's input routing and drawing in the journal, as the UI and renderer see them.
+struct PhaseNotes : EngineSystem {
+    void OnInput() override { Note("input"); }
+    void OnRender() override { Note("draw"); }
+    void Note(const char* what) {
+        if (g_journal) g_journal->push_back(what);
+    }
+};
+
+TEST_F(Lifecycle, AnObjectStartsBeforeItsFirstCallbackOfAnyKindAndBeforeItIsFirstDrawn) {
+    struct Case {
+        MadeIn when;
+        V journal;  // from the frame it is made in, after its Awake and OnEnable
+    };
+    const Case cases[] = {
+        {MadeIn::FixedUpdate, {"s:Start", "s:Update", "s:LateUpdate", "draw"}},
+        {MadeIn::Update, {"s:Start", "s:LateUpdate", "draw"}},
+        {MadeIn::Task, {"s:Start", "s:LateUpdate", "draw"}},
+        {MadeIn::LateUpdate, {"s:Start", "draw"}},
+        {MadeIn::EndOfFrame, {"s:Start", "draw"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.when));
+        TestHost local;
+        local.GetEngine().AddSystem<PhaseNotes>();
+        local.GetEngine().GetTime().fixedDeltaTime = 1.0f / 75.0f;  // one fixed step per frame
+        local.CreateObject("spawner")->AddComponent<Spawner>()->when = c.when;
+        Take();
+        for (int frame = 0; frame < 3 && std::find(journal.begin(), journal.end(), "?:Awake") == journal.end(); ++frame) {
+            Take();
+            local.Step();
+        }
+        V j = Take();
+        auto made = std::find(j.begin(), j.end(), "?:OnEnable");
+        ASSERT_NE(made, j.end());
+        EXPECT_EQ(V(made + 1, j.end()), c.journal);
+        local.Step();
+        V next = Take();
+        EXPECT_EQ(next.front(), "input");
+        EXPECT_EQ(std::count(next.begin(), next.end(), "s:Start"), 0) << "Start runs once";
+    }
+}
+
+TEST_F(Lifecycle, ASceneLoadedAtTheEndOfAFrameStartsBeforeThatFrameIsDrawnUnlessTheRunIsEnding) {
+    auto source = std::make_shared<CodeSceneSource>();
+    source->Add("One", [] {});
+    source->Add("Two", [&] { Add(host.CreateObject("two"), "two"); });
+    Engine& e = host.GetEngine();
+    e.AddSystem<PhaseNotes>();
+    e.SetSceneSource(source);
+    ASSERT_TRUE(e.LoadSceneNow(0));
+    e.LoadScene(1);
+    Take();
     host.Step();
-    EXPECT_EQ(Take(), (V{"s:Start", "s:Update", "s:LateUpdate"}));
+    V j = Take();
+    EXPECT_EQ(V(j.end() - 4, j.end()), (V{"two:Awake", "two:OnEnable", "two:Start", "draw"}));
+    // Asked to quit in the frame that loads the scene: it wakes, but starts nothing on its way out.
+    e.LoadScene(1);
+    e.sceneLoaded.Subscribe([&e](Scene&) { e.RequestQuit(); });
+    host.Step();
+    j = Take();
+    EXPECT_EQ(V(j.end() - 3, j.end()), (V{"two:Awake", "two:OnEnable", "draw"}));
 }
 
 TEST_F(Lifecycle, DestroyIsDeferredToEndOfFrameChildrenFirst) {
@@ -160,6 +237,40 @@ TEST_F(Lifecycle, DestroyIsDeferredToEndOfFrameChildrenFirst) {
                          "p:OnDisable", "p:OnDestroy"}));
     EXPECT_FALSE(pref);
     EXPECT_FALSE(cref);
+}
+
+// Notes, when told of its destruction, whether the whole hierarchy is still reachable.
+struct HierarchyWitness : Component {
+    std::string id;
+    Ref<SceneObject> root, leaf;
+    std::vector<std::string>* seen = nullptr;
+    void Check(const char* what) { seen->push_back(id + ":" + what + (root && leaf ? "" : " (hierarchy gone)")); }
+    void OnDisable() override { Check("OnDisable"); }
+    void OnDestroy() override { Check("OnDestroy"); }
+};
+
+TEST_F(Lifecycle, DestroyingAHierarchyTellsChildrenFirstWhileEveryObjectOfItIsStillReachable) {
+    // A module on a child unsubscribes from its entity on the parent when destroyed: the parent must
+    // still be there. Nothing of the hierarchy reads as destroyed until every object was told.
+    std::vector<std::string> seen;
+    SceneObject* root = host.CreateObject("root");
+    SceneObject* mid = host.CreateObject("mid", &root->GetTransform());
+    SceneObject* leaf = host.CreateObject("leaf", &mid->GetTransform());
+    SceneObject* sibling = host.CreateObject("sibling", &root->GetTransform());
+    for (auto [o, id] : {std::pair{root, "root"}, std::pair{mid, "mid"}, std::pair{leaf, "leaf"}, std::pair{sibling, "sibling"}}) {
+        auto* w = o->AddComponent<HierarchyWitness>();
+        w->id = id;
+        w->root = root;
+        w->leaf = leaf;
+        w->seen = &seen;
+    }
+    host.Step();
+    Ref<SceneObject> leafRef(leaf);
+    Destroy(root);
+    host.Step();
+    EXPECT_EQ(seen, (V{"leaf:OnDisable", "leaf:OnDestroy", "mid:OnDisable", "mid:OnDestroy", "sibling:OnDisable",
+                       "sibling:OnDestroy", "root:OnDisable", "root:OnDestroy"}));
+    EXPECT_FALSE(leafRef);
 }
 
 TEST_F(Lifecycle, DestroyImmediateActsAtOnceAndDelayedDestroyCountsGameTime) {
@@ -268,8 +379,8 @@ TEST_F(Lifecycle, SceneChangeDestroysOldSceneBeforeNewAwakeAndKeepsPersistentObj
     EXPECT_EQ(e.ActiveScene()->Name(), "One");  // requested loads run at the end of the frame
     host.Step();
     auto j = Take();
-    V tail(j.end() - 4, j.end());
-    EXPECT_EQ(tail, (V{"one:OnDisable", "one:OnDestroy", "two:Awake", "two:OnEnable"}));
+    V tail(j.end() - 5, j.end());
+    EXPECT_EQ(tail, (V{"one:OnDisable", "one:OnDestroy", "two:Awake", "two:OnEnable", "two:Start"}));
     EXPECT_EQ(e.ActiveScene()->Name(), "Two");
     int before = counter->updates;
     host.Step();

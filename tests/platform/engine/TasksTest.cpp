@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/EventList.h"
 #include "platform/engine/Methods.h"
 #include "tests/host/TestHost.h"
 
@@ -208,6 +209,77 @@ TEST(Tasks, InvokeByNameCallsARegisteredMethodAfterTheDelay) {
     EXPECT_EQ(c->calls, 1);
     c->Invoke("Nope", 0.0f);
     EXPECT_TRUE(host.Logs().Contains("Invoked has no method 'Nope'"));
+}
+
+}  // namespace
+
+namespace {
+
+// A coroutine that is not a member and takes no component: owned by whoever's callback starts it.
+Task CountFrames(int* frames) {
+    for (;;) {
+        co_await NextFrame{};
+        ++*frames;
+    }
+}
+
+// Starts a count on every click of a list, from a handler it adds in its own callback.
+struct ClickCounter : Component {
+    int frames = 0;
+    void Listen(EventList& list) {
+        list.AddListener([this] { CountFrames(&frames); });
+    }
+};
+
+// The component raising the list, as a button raises its Clicked list inside its pointer callback.
+struct Clicker : Component {
+    EventList clicked;
+    void Click() {
+        Engine::Current()->SafeCall(this, "OnPointerClick", [this] { clicked.Invoke(); });
+    }
+};
+
+TEST(Tasks, ATaskWithoutAnOwnerEndsWithTheSceneItWasStartedInUnlessKeptAcrossScenes) {
+    TestHost host;
+    auto source = std::make_shared<CodeSceneSource>();
+    source->Add("One", [] {});
+    source->Add("Two", [] {});
+    host.GetEngine().SetSceneSource(source);
+    ASSERT_TRUE(host.GetEngine().LoadSceneNow(0));
+    int sceneBound = 0, kept = 0;
+    Task bound = CountFrames(&sceneBound);
+    Task across = CountFrames(&kept);
+    across.KeepAcrossScenes();
+    host.Step(2);
+    EXPECT_EQ(sceneBound, 2);
+    host.GetEngine().LoadScene(1);
+    host.Step(3);
+    EXPECT_EQ(sceneBound, 3) << "ran in the frame the load was asked in, then ended with scene One";
+    EXPECT_FALSE(bound.IsRunning());
+    EXPECT_EQ(kept, 5);
+    EXPECT_TRUE(host.Logs().Entries().empty());
+}
+
+TEST(Tasks, ATaskStartedByAnEventListHandlerBelongsToTheHandlersComponentNotTheButton) {
+    TestHost host;
+    auto* button = host.CreateObject("Button")->AddComponent<Clicker>();
+    auto* counter = host.CreateObject("Counter")->AddComponent<ClickCounter>();
+    host.GetEngine().SafeCall(counter, "Start", [&] { counter->Listen(button->clicked); });
+    button->Click();
+    host.Step(2);
+    EXPECT_EQ(counter->frames, 2);
+    // The button goes; the count it set off goes on, since it is the counter's.
+    Destroy(button->GetSceneObject());
+    host.Step(2);
+    EXPECT_EQ(counter->frames, 4);
+    // The counter goes: its task ends, and its handler is not called by a list that outlives it.
+    EventList survivor;
+    host.GetEngine().SafeCall(counter, "Start", [&] { counter->Listen(survivor); });
+    Destroy(counter->GetSceneObject());
+    host.Step();
+    survivor.Invoke();  // would call into the destroyed counter
+    host.Step(2);
+    EXPECT_TRUE(host.Logs().Entries().empty());
 }
 
 }  // namespace

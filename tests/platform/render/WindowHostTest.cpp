@@ -262,9 +262,13 @@ TEST(WindowHost, HeadlessRunEndsAtASceneThatCannotBeLoadedWithTheReason) {
     EXPECT_TRUE(host.GetEngine().HasQuit());
 }
 
-TEST(WindowHost, WindowShowsADataFailureUntilARetryWorksOrTheWindowQuits) {
+// One window per process (SDL does not always come back after SDL_Quit): each choice is its own test.
+class WindowFailureScreen : public ::testing::TestWithParam<bool> {};
+
+TEST_P(WindowFailureScreen, ShowsADataFailureUntilARetryWorksOrTheWindowQuits) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "needs a display (try xvfb-run)";
-    for (bool retry : {true, false}) {
+    const bool retry = GetParam();
+    {
         Testing::TestHost host;
         FlakyGame game;
         game.failures = 2;
@@ -297,3 +301,6 @@ TEST(WindowHost, WindowShowsADataFailureUntilARetryWorksOrTheWindowQuits) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowHost, WindowFailureScreen, ::testing::Values(true, false),
+                         [](const auto& p) { return std::string(p.param ? "Retry" : "Quit"); });

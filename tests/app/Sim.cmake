@@ -1,0 +1,40 @@
+# Runs the balancing simulator on a small sweep and checks what a designer relies on: two runs with the
+# same seed write the same tables whatever the number of workers, and shards merged give the files of
+# the whole run. Called as: cmake -DSIM=<dragrace-sim> -DWORK=<scratch dir> -P Sim.cmake
+file(REMOVE_RECURSE "${WORK}")
+set(sweep --levels 1 --policies perfect,random --races 2 --fps 30 --seed 11 --quiet)
+
+function(sim)
+  execute_process(COMMAND "${SIM}" ${ARGN} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE code)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "dragrace-sim ${ARGN} exited with ${code}:\n${out}\n${err}")
+  endif()
+endfunction()
+
+sim(${sweep} --jobs 1 --out "${WORK}/one")
+sim(${sweep} --jobs 2 --out "${WORK}/two")
+sim(${sweep} --jobs 1 --shard 1/2 --out "${WORK}/shard1")
+sim(${sweep} --jobs 1 --shard 2/2 --out "${WORK}/shard2")
+sim(merge --out "${WORK}/merged" "${WORK}/shard2" "${WORK}/shard1")
+
+foreach(file summary.csv summary.json races.jsonl report.html)
+  file(READ "${WORK}/one/${file}" a)
+  file(READ "${WORK}/two/${file}" b)
+  file(READ "${WORK}/merged/${file}" m)
+  if(NOT a STREQUAL b)
+    message(FATAL_ERROR "${file} differs between one worker and two:\n${a}\n---\n${b}")
+  endif()
+  if(NOT a STREQUAL m)
+    message(FATAL_ERROR "${file} of the merged shards differs from the whole run's:\n${a}\n---\n${m}")
+  endif()
+endforeach()
+
+file(READ "${WORK}/one/summary.csv" csv)
+if(NOT csv MATCHES "\n1,perfect,2,2,2,1.000,")
+  message(FATAL_ERROR "perfect shifting does not win Level_1 in the sweep:\n${csv}")
+endif()
+file(READ "${WORK}/one/report.html" html)
+if(NOT html MATCHES "<svg" OR html MATCHES "https?://[^\"]*\\.(js|css|woff)")
+  message(FATAL_ERROR "the report is not a self-contained page with plots")
+endif()
+message(STATUS "${csv}")
