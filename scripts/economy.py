@@ -3,8 +3,9 @@
 
 Run from the repository root after a build: python3 scripts/economy.py [--game build/bin/dragrace]
 [--races 40] [--check]. It reads the car, upgrade and reward data from data/, races the cars of the
-garage against chosen opponents (by editing a scratch save, never the data), plays race series from a
-fresh save with each autoplay garage policy, and replaces everything after the marker line in
+garage against chosen opponents (set in a scratch save), measures each upgrade's effect on the
+player's own race time (against a slow opponent in a scratch copy of the data), plays race series
+from a fresh save with each autoplay garage policy, and replaces everything after the marker line in
 docs/economy.md with tables of what it measured. --check only prints the tables."""
 import argparse
 import json
@@ -92,53 +93,60 @@ def ladder(game, cars, leagues):
     return final, rows
 
 
-def upgrade_rows(game, container, final_opponent):
+def slow_opponent_data():
+    """A scratch copy of the data whose first league is one slow car, so the player always finishes first
+    and the race time is the player's own (a lost race reports the opponent's)."""
+    scratch = tempfile.mkdtemp(prefix="economy-data-")
+    data = os.path.join(scratch, "data")
+    shutil.copytree(DATA, data)
+    slow = dict(record("Cars/Hornet"), carName="EconomySnail", maxSpeed=100, acceleration=500)
+    with open(os.path.join(data, "resources", "Cars", "EconomySnail.json"), "w") as f:
+        json.dump({"type": "CarConfig", "fields": slow}, f)
+    with open(os.path.join(data, "resources", "Leagues", "Rookie.json"), "w") as f:
+        json.dump({"type": "CarLeague", "fields": {"configs": ["Cars/EconomySnail"]}}, f)
+    return scratch, data
+
+
+def upgrade_rows(game, container):
+    """Each upgrade bought to its last level on the first car: its own race times with perfect and with
+    early shifting (every shift good), against a slow opponent."""
     first = record(container["defaultPlayerCar"])
     name = first["carName"]
-    base = game.race(1, "perfect", 1, car_prefs(name))["raceTime"]
-    rows = []
-    for preset_file in sorted(os.listdir(os.path.join(DATA, "resources", "Upgrades"))):
-        p = load(os.path.join(DATA, "resources", "Upgrades", preset_file))["fields"]
-        key = p["parameter"]
-        levels = p["maxLevel"] - 1
-        step = p["upgradeCostStep"] if p["costEffect"] == "Add" else (-p["upgradeCostStep"] if p["costEffect"] == "Minus" else 0)
-        prices = [p["defaultUpgradeCost"] + step * lvl for lvl in range(levels)]
-        # The first car with every level of this parameter bought (value stored as the game stores it).
-        value = first[{"MaxSpeed": "maxSpeed", "Acceleration": "acceleration", "AccelerationLimit": "accelerationLimit",
-                       "SlowDownTime": "slowDownTime", "TransmissionDelay": "transmissionDelay"}[key]]
-        for _ in range(levels):
-            value = {"Add": value + p["upgradeStep"], "Minus": value - p["upgradeStep"],
-                     "Multiply": value * p["upgradeStep"], "Divide": value / p["upgradeStep"]}[p["upgradeEffect"]]
-        prefs = {**car_prefs(name), "%s_%s_Level" % (name, key): levels}
-        save = game.fresh_save(prefs)
+    scratch, data = slow_opponent_data()
+
+    def own_time(style, values):
+        save = game.fresh_save({**car_prefs(name), **{"%s_%s_Level" % (name, k): lvl for k, (lvl, _) in values.items()}})
         db = sqlite3.connect(os.path.join(save, "save.db"))
-        db.execute("insert or replace into prefs values (?, 'float', ?)", ("%s_%s" % (name, key), float(value)))
+        for key, (_, value) in values.items():
+            db.execute("insert or replace into prefs values (?, 'float', ?)", ("%s_%s" % (name, key), float(value)))
         db.commit()
         db.close()
         try:
-            full = game.run(save, "--level", "1", "--autoplay", "perfect", "--seed", "1")[0]
+            return game.run(save, "--level", "1", "--autoplay", style, "--seed", "1", "--data-dir", data)[0]["raceTime"]
         finally:
             shutil.rmtree(save, ignore_errors=True)
-        # Early shifting against the last opponent, before and after: what the recovery is for.
-        early = []
-        for with_upgrade in (False, True):
-            wins = 0
-            for seed in range(1, 7):
-                save = game.fresh_save({**prefs, **opponent_prefs(*final_opponent)} if with_upgrade
-                                       else {**car_prefs(name), **opponent_prefs(*final_opponent)})
-                if with_upgrade:
-                    db = sqlite3.connect(os.path.join(save, "save.db"))
-                    db.execute("insert or replace into prefs values (?, 'float', ?)", ("%s_%s" % (name, key), float(value)))
-                    db.commit()
-                    db.close()
-                try:
-                    wins += game.run(save, "--level", "5", "--autoplay", "good", "--seed", str(seed))[0]["result"] == "win"
-                finally:
-                    shutil.rmtree(save, ignore_errors=True)
-            early.append(wins)
-        rows.append((key, p["upgradeEffect"], p["upgradeStep"], levels, prices, sum(prices), base, full["raceTime"],
-                     early[0], early[1]))
-    return name, rows
+
+    rows = []
+    try:
+        base = {style: own_time(style, {}) for style in ("perfect", "good")}
+        everything = {}
+        for preset_file in sorted(os.listdir(os.path.join(DATA, "resources", "Upgrades"))):
+            p = load(os.path.join(DATA, "resources", "Upgrades", preset_file))["fields"]
+            key = p["parameter"]
+            levels = p["maxLevel"] - 1
+            step = {"Add": p["upgradeCostStep"], "Minus": -p["upgradeCostStep"]}.get(p["costEffect"], 0)
+            prices = [p["defaultUpgradeCost"] + step * lvl for lvl in range(levels)]
+            value = first[key[0].lower() + key[1:]]
+            for _ in range(levels):
+                value = {"Add": value + p["upgradeStep"], "Minus": value - p["upgradeStep"],
+                         "Multiply": value * p["upgradeStep"], "Divide": value / p["upgradeStep"]}[p["upgradeEffect"]]
+            everything[key] = (levels, value)
+            after = {style: own_time(style, {key: (levels, value)}) for style in ("perfect", "good")}
+            rows.append((key, p["upgradeEffect"], p["upgradeStep"], levels, prices, sum(prices), base, after))
+        full = {style: own_time(style, everything) for style in ("perfect", "good")}
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+    return name, rows, base, full
 
 
 def series(game, policy, races):
@@ -199,8 +207,7 @@ def main():
     cars = [c for c in container["allCars"]]
     leagues = [l for l in record_list_leagues()]
     final, rows = ladder(game, cars, leagues)
-    last_league = len(leagues) - 1
-    first_car, ups = upgrade_rows(game, container, (last_league, len(record(leagues[-1])["configs"]) - 1))
+    first_car, ups, base, full = upgrade_rows(game, container)
     runs = {p: series(game, p, args.races) for p in POLICIES}
 
     lines = [MARKER, "", "## The cars of the garage, measured", "",
@@ -213,14 +220,17 @@ def main():
         lines.append("| %s | %d$ | %g | %g | %g | %g | %.2f s | %s %.2f s | %d of 6 |" % (
             name, cost, ms, acc, lim, sd, first["raceTime"], tenth["result"], tenth["raceTime"], early))
     lines += ["", "## Upgrades, measured on the %s" % first_car, "",
-              "Every level of one parameter bought: Level_1 with perfect shifting, and early shifting against "
-              "%s (wins out of seeds 1 to 6) before and after." % final, "",
-              "| parameter | one level | levels | prices by level | all levels | perfect Level_1 | early vs %s |" % final,
+              "Every level of one parameter bought, then of all four: the car's own time on Level_1 with "
+              "perfect shifting and with early shifting (every shift good), against a slow opponent so the "
+              "time is the player's.", "",
+              "| parameter | one level | levels | prices by level | all levels | perfect | early |",
               "|---|---|---|---|---|---|---|"]
-    for key, effect, step, levels, prices, total, before, after, early_before, early_after in ups:
-        lines.append("| %s | %s %g | %d | %s | %d$ | %.2f s to %.2f s | %d to %d of 6 |" % (
-            key, effect, step, levels, ", ".join("%d" % p for p in prices), total, before, after, early_before,
-            early_after))
+    for key, effect, step, levels, prices, total, before, after in ups:
+        lines.append("| %s | %s %g | %d | %s | %d$ | %.2f s to %.2f s | %.2f s to %.2f s |" % (
+            key, effect, step, levels, ", ".join("%d" % p for p in prices), total, before["perfect"],
+            after["perfect"], before["good"], after["good"]))
+    lines.append("| all four | | | | %d$ | %.2f s to %.2f s | %.2f s to %.2f s |" % (
+        sum(r[5] for r in ups), base["perfect"], full["perfect"], base["good"], full["good"]))
     lines += ["", "## Money against the prices: %d races from a fresh save" % args.races, "",
               "`dragrace --headless --races %d --autoplay perfect --garage POLICY --report json --seed 5` for each "
               "policy; the money after each race (reward paid, purchases of the start screen before it made), "
