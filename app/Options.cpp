@@ -42,6 +42,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     app.add_flag("--overlay", o.overlay, "Start with the developer overlay shown (F1 toggles it)");
     std::string size;
     app.add_option("--size", size, "Window or screenshot size in pixels, WIDTHxHEIGHT (default 540x960)");
+    app.add_option("--safe-top", o.safeTop, "Pretend a notch covers the top N pixels: widgets move clear of it")
+        ->check(WholeNumber(0, 10000));
     app.add_option("--screenshot", o.screenshot, "Write frame --at-frame as a PNG to FILE and exit");
     app.add_option("--at-frame", o.atFrame, "Frame of the screenshot (1 is the first; default 1)")
         ->check(WholeNumber(1, kMostFrames));
@@ -51,6 +53,9 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     auto* sceneOpt = app.add_option("--scene", o.scene, "Start in the scene NAME of the data directory (levels, samples)");
     app.get_option("--level")->excludes(sceneOpt);
     app.add_option("--report", o.report, "Print a report of each finished race (or of a sample run): json")->check(CLI::IsMember({"json"}));
+    std::string ghost = "on";
+    app.add_option("--ghost", ghost, "Show the ghost of the level's best run: on (default) or off")
+        ->check(CLI::IsMember({"on", "off"}));
     app.add_option("--races", o.races, "With --autoplay: play N races in a row through the finish windows, then stop")
         ->check(WholeNumber(1, 100'000));
     app.add_option("--garage", o.garage,
@@ -74,6 +79,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     if (o.atFrame > 0 && o.screenshot.empty())
         return {std::nullopt, 2, "dragrace: --at-frame needs --screenshot FILE (see --help)"};
     if (!o.screenshot.empty() && o.atFrame < 0) o.atFrame = 1;
+    o.ghost = ghost == "on";
     if (o.races > 0 && o.autoplay.empty())
         return {std::nullopt, 2, "dragrace: --races needs --autoplay STYLE (see --help)"};
     if (!o.garage.empty() && o.autoplay.empty())

@@ -21,12 +21,14 @@ struct Options {
     std::string report;    // "", or "json": one line per finished race
     int races = 0;         // 0: one race (headless); N: N races in a row through the finish windows
     std::string garage;    // "", or what autoplay buys on each start screen: none, cheapest-upgrade, best-car
+    bool ghost = true;     // --ghost off: never show the ghost of the best run
     bool fullscreen = false;
     bool overlay = false;  // start with the developer overlay shown
     int width = 540;       // window or off-screen size in pixels
     int height = 960;
     std::string screenshot;
     long atFrame = -1;
+    int safeTop = 0;  // pixels at the top a phone's notch would cover (the safe area starts below)
 };
 
 struct ParseResult {

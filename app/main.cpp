@@ -9,6 +9,7 @@
 #include "app/Options.h"
 #include "app/RaceLoop.h"
 #include "app/RunReports.h"
+#include "cars/Ghost.h"
 #include "app/Startup.h"
 #include "kit/utilities/DMath.h"
 #include "platform/data/Data.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     Platform::Random::InitState(seed);
     // The launch reseeds the generator from the stored launch counter; a given seed is what it draws from.
     if (opt.seedGiven) Tessel::Utilities::DMath::SetLaunchSeed(seed);
+    Kavo::Source::Cars::GhostStore::SetCommandLineEnabled(opt.ghost);
     Platform::OpenSaveDatabase(opt.saveDir);
 
     App::RegisterGameTypes();
@@ -64,6 +66,7 @@ int main(int argc, char** argv) {
     host.dataDir = Platform::Data::Directory();
     Platform::InstallPlatformSystems(engine, host);
     if (opt.overlay) engine.GetSystem<Platform::DevOverlay>()->SetVisible(true);
+    engine.GetInput().SetSafeAreaInsets(0, opt.safeTop, 0, 0);
     if (opt.report == "json") engine.AddSystem<App::RunReports>();
     if (!opt.autoplay.empty()) {
         auto* autoplay = engine.AddSystem<App::Autoplay>(*App::ParseAutoplayStyle(opt.autoplay), seed);

@@ -1,5 +1,7 @@
 #include "cars/Car.h"
 
+#include "platform/engine/Random.h"
+
 #include "cars/CarConfig.h"
 #include "cars/CarEngine.h"
 #include "cars/CarMovement.h"
@@ -120,6 +122,7 @@ void Car::UpdateCar() {
 }
 
 void Car::Awake() {
+    if (SeedsItsRandomnessAtAwake()) _randomness.Reseed(Platform::Random::NextUInt());
     // The hub lives as long as the scene; a car destroyed earlier must not be called.
     Platform::Ref<Car> self(this);
     Refs::GetNotNull<GameStateEvents>()->OnGameWasRun.Subscribe(

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "cars/CarParameter.h"
+#include "kit/utilities/DMath.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 #include "runtime/Entity.h"
@@ -64,6 +65,11 @@ public:
     // SetConfig(Config()), then UpdateAllParameters (an editor command).
     void UpdateCar();
 
+    // The car's own random numbers (its engine's slow-downs, its automatic shift points): seeded at
+    // creation from the engine's generator, so one car's draws never shift another's, and a car
+    // seeded alike (a replay of a recorded race) draws what the recorded car drew.
+    Tessel::Utilities::RandomStream& Randomness() { return _randomness; }
+
     // Creation hook, after the race-start subscription; the player car records itself here.
     virtual void OnAwake() {}
     // Subscribes the race-start refresh to the scene's GameStateEvents, then calls OnAwake().
@@ -72,6 +78,14 @@ public:
     // Where a car without a configuration takes one: the garage's default player car. Set by the
     // garage code; empty by default.
     static std::function<CarConfig*()>& DefaultConfigSource();
+
+protected:
+    // Whether Awake seeds the car's stream from the engine's generator; a replayed car is seeded by
+    // its replay instead and must not take a number from the race it is shown in.
+    virtual bool SeedsItsRandomnessAtAwake() const { return true; }
+
+private:
+    Tessel::Utilities::RandomStream _randomness;
 };
 
 // The player's car: the one car the controls, cameras and HUD follow.

@@ -176,7 +176,12 @@ Platform::Task CarEngine::SlowDownRevolutions(float to, float duration) {
 
 Platform::Task CarEngine::PerfectSlowDown() {
     const float r = _currentRevolutions;
-    SlowDownRevolutions(DMath::Random(r * 0.25f, r * 0.5f), 0.2f);
+    float to = 0;
+    {
+        DMath::StreamScope stream(Owner()->Randomness());
+        to = DMath::Random(r * 0.25f, r * 0.5f);
+    }
+    SlowDownRevolutions(to, 0.2f);
     CarTransmission& transmission = RequireTransmission();
     const float target = transmission.GetMaxSpeedForCurrentGear() - 0.5f * transmission.GetSpeedGapForGear();
     co_await LerpSpeed(target, 3.0f, false);
@@ -184,7 +189,12 @@ Platform::Task CarEngine::PerfectSlowDown() {
 
 Platform::Task CarEngine::GoodSlowDown() {
     const float r = _currentRevolutions;
-    return SlowDownRevolutions(DMath::Random(1000.0f, r * 0.5f), Clamp(SlowDownTime * 0.5f, 0.2f, SlowDownTime));
+    float to = 0;
+    {
+        DMath::StreamScope stream(Owner()->Randomness());
+        to = DMath::Random(1000.0f, r * 0.5f);
+    }
+    return SlowDownRevolutions(to, Clamp(SlowDownTime * 0.5f, 0.2f, SlowDownTime));
 }
 
 Platform::Task CarEngine::BadSlowDown() { return SlowDownRevolutions(1000.0f, Clamp(SlowDownTime, 0.2f, SlowDownTime)); }

@@ -6,6 +6,7 @@
 #include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Time.h"
 
 namespace Kavo::Source::Cars {
 
@@ -70,6 +71,27 @@ void CarTurbo::OnSetup() {
             if (CarTurbo* t = self.Get()) t->ChargeFromGrade(t->CarTurboValues().badChargePercent, "badChargePercent");
         },
         this);
+}
+
+Platform::Task DrainTurboCharge(Platform::Component* /*owner*/, CarTurbo& turbo, std::function<void()> done) {
+    Platform::Ref<CarTurbo> turboRef(&turbo);
+    Platform::Ref<CarEngine> engine(turbo.Owner()->Engine());
+    const float duration = engine.Get() ? engine.Get()->TurboDuration : 0.0f;
+    const float from = turbo.CurrentCharge();
+    float t = 0;
+    while (true) {
+        t += Platform::Time::DeltaTime();
+        // A zero duration (an empty charge) drains at once instead of dividing by zero.
+        const float m = duration > 0 ? t / duration : 1.0f;
+        CarTurbo* live = turboRef.Get();
+        if (!live) break;
+        live->SetCurrentCharge(Platform::Mathf::Lerp(from, 0.0f, m));
+        co_await Platform::NextFrame{};
+        CarEngine* e = engine.Get();
+        if (m > 1.0f || !e || !e->InTurbo) break;
+    }
+    // Reached only while the owner exists: its routines end with it.
+    if (done) done();
 }
 
 }  // namespace Kavo::Source::Cars

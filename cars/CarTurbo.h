@@ -1,8 +1,11 @@
 #pragma once
 // The turbo charge: every graded shift up adds its share (capped at 1); with enough charge the HUD's
 // button runs a turbo on the engine for charge x maxDuration seconds.
+#include <functional>
+
 #include "cars/Car.h"
 #include "platform/engine/Event.h"
+#include "platform/tasks/Task.h"
 
 namespace Tessel::Gameplay {
 struct CarTurboValues;
@@ -43,5 +46,10 @@ private:
 
     float _currentCharge = 0;
 };
+
+// While a turbo runs, the charge drains from what it was to empty over the turbo's duration, one step a
+// frame (the driving display's turbo button runs this for the player's car; a replayed car runs it
+// alike). The routine belongs to `owner` and ends with it; `done` is called when the drain ends.
+Platform::Task DrainTurboCharge(Platform::Component* owner, CarTurbo& turbo, std::function<void()> done = {});
 
 }  // namespace Kavo::Source::Cars

@@ -71,7 +71,11 @@ void CarAutomaticTransmission::DrawThreshold() {
         return;
     }
     // Whole numbers from lo up to hi - 1, each equally likely.
-    const float u = Tessel::Utilities::DMath::Random(0.0f, 1.0f);
+    float u = 0;
+    {
+        Tessel::Utilities::DMath::StreamScope stream(Owner()->Randomness());
+        u = Tessel::Utilities::DMath::Random(0.0f, 1.0f);
+    }
     int v = lo + static_cast<int>(std::floor(u * static_cast<float>(hi - lo)));
     if (v >= hi) v = hi - 1;
     _toSwitchUp = v;

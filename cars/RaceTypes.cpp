@@ -4,6 +4,7 @@
 #include "cars/CarFinishTrigger.h"
 #include "cars/CarVisualTypes.h"
 #include "cars/EnemyCarInstaller.h"
+#include "cars/Ghost.h"
 #include "cars/PlayerControls.h"
 #include "cars/TrackDressing.h"
 #include "platform/spline/Spline.h"
@@ -44,6 +45,10 @@ void RegisterRaceTypes(Platform::TypeRegistry& reg) {
         .Field("allCars", &CarsContainer::allCars);
     reg.Component<PlayerCarConfigs>("PlayerCarConfigs").Field("configsContainer", &PlayerCarConfigs::configsContainer);
     PlayerCarConfigs::InstallDefaultConfigSource();
+
+    reg.Component<GhostCar>("GhostCar").Base<Car>();
+    reg.Component<GhostRecorder>("GhostRecorder");
+    reg.Component<GhostDriver>("GhostDriver").Base<ZellCache>().Field("opacity", &GhostDriver::opacity).Range(0, 1);
 
     reg.Enum<TrackBackdrop>("TrackBackdrop")
         .Value("None", TrackBackdrop::None)

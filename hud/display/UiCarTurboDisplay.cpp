@@ -67,24 +67,10 @@ Platform::Task UiCarTurboDisplay::InvokeTurbo() {
     if (!turbo || !turbo->TryExecute() || _inProcess) co_return;
     ZellSugar::PopEffect(turboButton.Get(), 1.1f, 0.1f);
     _inProcess = true;
-    Platform::Ref<CarTurbo> turboRef(turbo);
-    Platform::Ref<CarEngine> engine(turbo->Owner()->Engine());
-    const float duration = engine.Get() ? engine.Get()->TurboDuration : 0.0f;
-    const float from = turbo->CurrentCharge();
-    float t = 0;
-    while (true) {
-        t += Platform::Time::DeltaTime();
-        // A zero duration (an empty charge) drains at once instead of dividing by zero.
-        const float m = duration > 0 ? t / duration : 1.0f;
-        CarTurbo* live = turboRef.Get();
-        if (!live) break;
-        live->SetCurrentCharge(Platform::Mathf::Lerp(from, 0.0f, m));
-        co_await Platform::NextFrame{};
-        CarEngine* e = engine.Get();
-        if (m > 1.0f || !e || !e->InTurbo) break;
-    }
-    // Reached only while this display exists: its routines end with it.
-    _inProcess = false;
+    Platform::Ref<UiCarTurboDisplay> self(this);
+    DrainTurboCharge(this, *turbo, [self] {
+        if (UiCarTurboDisplay* display = self.Get()) display->_inProcess = false;
+    });
 }
 
 }  // namespace Kavo::Source::Cars

@@ -37,6 +37,23 @@ void DMath::Init() {
     Platform::SaveStore::Save<int>(SeedKey, counter + 1);
 }
 
+void RandomStream::Reseed(std::uint32_t seed) {
+    seed_ = seed;
+    const Platform::Random::State saved = Platform::Random::GetState();
+    Platform::Random::InitState(seed);
+    state_ = Platform::Random::GetState();
+    Platform::Random::SetState(saved);
+}
+
+DMath::StreamScope::StreamScope(RandomStream& stream) : stream_(stream), saved_(Platform::Random::GetState()) {
+    Platform::Random::SetState(stream_.state_);
+}
+
+DMath::StreamScope::~StreamScope() {
+    stream_.state_ = Platform::Random::GetState();
+    Platform::Random::SetState(saved_);
+}
+
 float DMath::Random(float min, float max) { return Platform::Random::Range(min, max); }
 
 float DMath::RandomByAmplitude(float a) { return Random(-a, a); }

@@ -5,11 +5,40 @@
 #include <optional>
 
 #include "platform/engine/Math.h"
+#include "platform/engine/Random.h"  // Required for: the generator's state
 
 namespace Tessel::Utilities {
 
+// A generator of its own for one user (a car): the draws of one car do not shift another's, and a
+// replay seeded alike draws the same numbers. Draws go through DMath as always, inside a
+// DMath::StreamScope of the stream.
+class RandomStream {
+public:
+    explicit RandomStream(std::uint32_t seed = 0) { Reseed(seed); }
+    void Reseed(std::uint32_t seed);
+    std::uint32_t Seed() const { return seed_; }
+
+private:
+    friend class DMath;
+    std::uint32_t seed_ = 0;
+    Platform::Random::State state_{};
+};
+
 class DMath {
 public:
+    // While it lives, every DMath draw comes from `stream` and leaves the engine's generator as it was.
+    class StreamScope {
+    public:
+        explicit StreamScope(RandomStream& stream);
+        ~StreamScope();
+        StreamScope(const StreamScope&) = delete;
+        StreamScope& operator=(const StreamScope&) = delete;
+
+    private:
+        RandomStream& stream_;
+        Platform::Random::State saved_;
+    };
+
     // Save-store key of the launch counter behind the seed.
     static constexpr const char* SeedKey = "_seed";
 

@@ -41,7 +41,8 @@ void RegisterKitWidgetTypes(Platform::TypeRegistry& reg) {
         .Base<FillBarBase>()
         .Field("_player", &PlayerToFinishFillBar::_player)
         .Field("_finish", &PlayerToFinishFillBar::_finish)
-        .Field("_finishPoint", &PlayerToFinishFillBar::_finishPoint);
+        .Field("_finishPoint", &PlayerToFinishFillBar::_finishPoint)
+        .Field("_finishMarker", &PlayerToFinishFillBar::_finishMarker);
 
     using namespace Kavo::Global::UI;
     reg.Component<UiValueContainer>("UiValueContainer");

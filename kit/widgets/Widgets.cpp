@@ -10,7 +10,9 @@
 #include "kit/utilities/DMath.h"
 #include "kit/utilities/GameplaySugar.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/TypeRegistry.h"
 #include "platform/render/WorldText.h"
 #include "runtime/CoreSettings.h"
 #include "runtime/Facades.h"
@@ -60,6 +62,15 @@ void FillBarBase::Update() {
 
 void PlayerToFinishFillBar::Start() {
     if (!_player) _player = Utilities::CommonGameplayFacade::_player();
+    if (!_finish && !_finishPoint && !_finishMarker.empty()) {
+        const Platform::TypeRegistry& registry = Platform::TypeRegistry::Global();
+        if (const Platform::TypeInfo* marker = registry.FindType(_finishMarker)) {
+            const std::vector<Platform::Component*> found = registry.FindObjectsOfType(*marker);
+            if (!found.empty()) _finishPoint = found.front()->GetSceneObject();
+        } else {
+            Platform::Log::Error("PlayerToFinishFillBar on '{0}': no component type '{1}'", GetSceneObject()->Path(), _finishMarker);
+        }
+    }
     if (!_finish && !_finishPoint) _finish = Platform::FindObjectOfType<Finish>();
     if (Player* player = _player.Get()) {
         _startZ = player->GetTransform()->Position().z;

@@ -1,6 +1,7 @@
 #pragma once
 // Small UI pieces: a row of dots showing a count, fill bars driven by a computed fraction (the player's
 // way to the finish), value text containers, and layout helpers (attach to the canvas, clear a notch).
+#include <string>
 #include <vector>
 
 #include "flow/TrackableValue.h"
@@ -71,6 +72,9 @@ public:
     Platform::Ref<Finish> _finish;   // the scene's Finish when left empty
     // A node to measure to instead of a Finish (a race's own finish line); optional.
     Platform::Ref<Platform::SceneObject> _finishPoint;
+    // Without either: the object of the first component of this registered type (a template that
+    // cannot refer to the scene's finish line names its marker type, "CarFinishTag"); looked up once.
+    std::string _finishMarker;
 
     void Start() override;
     float Calculate() override;

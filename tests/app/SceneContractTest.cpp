@@ -26,6 +26,7 @@
 #include "hud/cameras/VirtualCameras.h"
 #include "hud/feedback/EnableWindOnHighRevolutions.h"
 #include "hud/feedback/LevelFeedback.h"
+#include "kit/widgets/Widgets.h"
 #include "platform/data/Data.h"
 #include "platform/data/SceneManager.h"
 #include "platform/engine/SceneObject.h"
@@ -66,6 +67,8 @@ const std::vector<std::string> kLevelServices = {
     // the driving display, the start screen, the finish windows and the fades
     "UiMessagesRoot", "UiTachometerDisplay", "UiCarTurboDisplay", "SwitchUpGearButton", "PushRunningStateOnTap",
     "LevelLabel", "MoneyLabel", "GameFinishWindowsSwitcher", "ClaimRewardOnClick", "SceneTransitionAnimations",
+    // the way to the finish along the top, following the player's car, and the widgets kept clear of a notch
+    "PlayerToFinishFillBar", "Player", "SafeZoneOffsetY",
     // pools and feedback: shift vibrations, wind at speed, win confetti and coins, the lose flash
     "ZellPoolEntry", "PoolHub", "Pool", "LevelEffects", "GearSwitchFeedback", "HapticFeedbackPlayer",
     "FastConfettiMaker", "FlyingUISpawner", "FlyingUIIcon", "EnableWindOnHighRevolutions", "SpeedWindEffect",
@@ -241,6 +244,12 @@ TEST_P(SceneContract, ItsKindOfSceneHasEveryServiceWiredAndItPlaysWithoutAnError
     GetEngine().FindObjectsOfType(messages, true);
     EXPECT_TRUE(messages.empty()) << "no shift message outlives the race";
     EXPECT_TRUE(machine->WasWin() || machine->WasLose());
+    auto* progress = FindObjectOfType<Tessel::UI::PlayerToFinishFillBar>(true);
+    ASSERT_TRUE(progress && progress->_image);
+    if (machine->WasWin()) {
+        EXPECT_FLOAT_EQ(progress->_image->FillAmount(), 1) << "the bar is full when the player has won";
+    }
+    EXPECT_GT(progress->_image->FillAmount(), 0.5f) << "the bar follows the player's car";
     // Each shift of the player answered with one light pulse, the wind came on at speed, and the
     // race's end switched its effect on.
     const auto& pulses = Haptics::RecentPulses();

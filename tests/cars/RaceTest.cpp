@@ -19,6 +19,8 @@
 #include "hud/display/HudDisplayTypes.h"
 #include "kit/animations/AnimationTypes.h"
 #include "hud/cameras/VirtualCameras.h"
+#include "kit/health/HealthTypes.h"
+#include "kit/widgets/WidgetTypes.h"
 #include "platform/data/Data.h"
 #include "platform/data/Resources.h"
 #include "platform/engine/Errors.h"
@@ -55,6 +57,9 @@ void RegisterRaceTestTypes() {
     RegisterRaceTypes(reg);
     RegisterHudCameraTypes(reg);
     RegisterHudDisplayTypes(reg);
+    // The player's car carries the kit's Player mark; the HUD's progress strip and notch-clear widgets.
+    Tessel::Gameplay::RegisterHealthTypes(reg);
+    Tessel::UI::RegisterKitWidgetTypes(reg);
 }
 
 // The start screen, the shift button, the garage services and both race cars; `extra` adds objects.

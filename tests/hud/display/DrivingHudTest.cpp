@@ -12,14 +12,17 @@
 #include "cars/PlayerControls.h"
 #include "cars/RaceTypes.h"
 #include "flow/GameStateMachine.h"
+#include "hud/cameras/HudCameraTypes.h"
 #include "hud/display/DisplayMeter.h"
 #include "hud/display/FitToTapColorGradient.h"
 #include "hud/display/HudDisplayTypes.h"
 #include "hud/display/PlayerCarSpeedometer.h"
 #include "hud/display/UiCarTurboDisplay.h"
 #include "hud/display/UiTachometerDisplay.h"
+#include "kit/health/HealthTypes.h"
 #include "kit/ui/DButton.h"
 #include "kit/ui/UiKitTypes.h"
+#include "kit/widgets/WidgetTypes.h"
 #include "platform/data/Data.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/TypeRegistry.h"
@@ -45,6 +48,11 @@ void RegisterTypes() {
     Tessel::UI::RegisterKitUiTypes(reg);
     RegisterRaceTypes(reg);
     RegisterHudDisplayTypes(reg);
+    // The player's car carries the kit's Player mark; the HUD's progress strip (which names the finish
+    // line's mark type) and notch-clear widgets.
+    Tessel::Gameplay::RegisterHealthTypes(reg);
+    Tessel::UI::RegisterKitWidgetTypes(reg);
+    Kavo::Source::Cars::RegisterHudCameraTypes(reg);
     // The start screen's prompt steps aside for the garage.
     RegisterGarageTypes(reg);
 }

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "flow/FlowTypes.h"
+#include "kit/animations/AnimationTypes.h"
+#include "kit/behaviours/BehaviourTypes.h"
 #include "kit/health/HealthTypes.h"
 #include "kit/health/Units.h"
 #include "kit/utilities/UtilitiesTypes.h"
@@ -20,7 +22,7 @@
 
 namespace HealthTests {
 
-// The types the kit's records and effect templates name (CoreSettings, particles, the kit's own).
+// The types the kit's records and effect templates name (CoreSettings, particles, lifetimers, the kit's own).
 inline void RegisterKitTypes() {
     Platform::TypeRegistry& reg = Platform::TypeRegistry::Global();
     Platform::RegisterPhysicsTypes(reg);
@@ -31,6 +33,9 @@ inline void RegisterKitTypes() {
     Tessel::Utilities::RegisterUtilitiesTypes(reg);
     Tessel::Core::RegisterFlowTypes(reg);
     Tessel::Gameplay::RegisterHealthTypes(reg);
+    // The effect templates clean up after themselves with a lifetimer.
+    Tessel::Animations::RegisterAnimationTypes(reg);
+    Tessel::Common::RegisterBehaviourTypes(reg);
 }
 
 class KitSceneTest : public ::testing::Test {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <vector>
 
 #include "platform/engine/Random.h"
 #include "platform/save/SaveDatabase.h"
@@ -222,3 +223,33 @@ TEST(DMath, MultiplyIsComponentWise) {
 
 }  // namespace
 }  // namespace UtilitiesTests
+
+TEST(DMathStreams, AStreamDrawsItsOwnSequenceAndLeavesTheEnginesGeneratorAlone) {
+    using Tessel::Utilities::DMath;
+    using Tessel::Utilities::RandomStream;
+    // What a fresh generator seeded with 42 draws.
+    Platform::Random::InitState(42);
+    std::vector<float> expected;
+    for (int i = 0; i < 4; ++i) expected.push_back(DMath::Random(0.0f, 100.0f));
+
+    Platform::Random::InitState(7);
+    const float globalFirst = DMath::Random(0.0f, 1.0f);
+    Platform::Random::InitState(7);
+    RandomStream a(42), b(42);
+    std::vector<float> fromA, fromB;
+    // Interleaved with each other and with draws of the engine's generator: each keeps its sequence.
+    for (int i = 0; i < 4; ++i) {
+        {
+            DMath::StreamScope scope(a);
+            fromA.push_back(DMath::Random(0.0f, 100.0f));
+        }
+        if (i == 0) {
+            EXPECT_EQ(DMath::Random(0.0f, 1.0f), globalFirst) << "the engine's sequence is untouched";
+        }
+        DMath::StreamScope scope(b);
+        fromB.push_back(DMath::Random(0.0f, 100.0f));
+    }
+    EXPECT_EQ(fromA, expected);
+    EXPECT_EQ(fromB, expected);
+    EXPECT_EQ(a.Seed(), 42u);
+}

@@ -213,6 +213,28 @@ TEST_F(Widgets, TheFinishBarMeasuresToAGivenFinishPointAndKnowsAnyNodesProgress)
     EXPECT_FLOAT_EQ(fill->Calculate(), 0);
 }
 
+// Marks a finish line the bar cannot be pointed at by reference.
+class LineMark : public Platform::Component {};
+
+TEST_F(Widgets, TheFinishBarFindsAFinishByItsMarkerTypeAndNamesAnUnknownOne) {
+    Platform::TypeRegistry::Global().Component<LineMark>("LineMarkForTest");
+    host.CreateObject("Car")->AddComponent<Tessel::Player>();
+    SceneObject* line = host.CreateObject("Line");
+    line->GetTransform().SetPosition({0, 0, 80});
+    line->AddComponent<LineMark>();
+    SceneObject* halfway = host.CreateObject("Halfway");
+    halfway->GetTransform().SetPosition({0, 0, 40});
+    auto* found = Element("Progress", kCenter, {800, 40})->AddComponent<Tessel::UI::PlayerToFinishFillBar>();
+    found->_finishMarker = "LineMarkForTest";
+    auto* unknown = Element("Lost", kCenter, {800, 40})->AddComponent<Tessel::UI::PlayerToFinishFillBar>();
+    unknown->_finishMarker = "NoSuchMark";
+    host.Step();
+    EXPECT_EQ(found->_finishPoint.Get(), line);
+    EXPECT_FLOAT_EQ(found->ProgressOf(halfway->GetTransform()), 0.5f);
+    EXPECT_TRUE(host.Logs().Contains("no component type 'NoSuchMark'"));
+    EXPECT_EQ(unknown->ProgressOf(halfway->GetTransform()), 0);
+}
+
 TEST_F(Widgets, ValueTextsRoundHalfToEvenOrWriteTheShortestForm) {
     SceneObject* label = Element("Damage", kCenter, {100, 50});
     SceneObject* inner = host.CreateObject("Text", &label->GetTransform());
