@@ -20,6 +20,8 @@
 #include "hud/cameras/HudCameraTypes.h"
 #include "hud/display/HudDisplayTypes.h"
 #include "kit/animations/AnimationTypes.h"
+#include "kit/health/HealthTypes.h"
+#include "kit/widgets/WidgetTypes.h"
 #include "platform/data/Data.h"
 #include "platform/data/Resources.h"
 #include "platform/engine/SceneObject.h"
@@ -49,6 +51,9 @@ void RegisterVisualTestTypes() {
     RegisterRaceTypes(reg);
     RegisterHudCameraTypes(reg);
     RegisterHudDisplayTypes(reg);
+    // The player's car carries the kit's Player mark; the HUD's progress strip and its widgets.
+    Tessel::Gameplay::RegisterHealthTypes(reg);
+    Tessel::UI::RegisterKitWidgetTypes(reg);
 }
 
 std::string VisualLevel() {
