@@ -90,6 +90,9 @@ void Autoplay::OnSceneLoaded(Platform::Scene&) {
     thresholdGear_ = 0;
     current_.reset();
     framesSinceResult_ = -1;
+    startTap_ = {};
+    shiftButton_ = {};
+    turboDisplay_ = {};
     shopper_.Reset();
 }
 
@@ -99,7 +102,13 @@ void Autoplay::Attach() {
     PlayerCar* car = PlayerCar::Instance();
     auto* machine = Platform::FindObjectOfType<Tessel::Core::GameStateMachine>();
     if (!car || !machine) return;
+    // Found now, on the scene's first frame, so no race frame searches.
+    startTap_.Get();
+    shiftButton_.Get();
+    turboDisplay_.Get();
     current_.emplace();
+    // Room for every gear, so recording a shift mid-race allocates nothing.
+    current_->shifts.reserve(16);
     current_->scene = engine->ActiveScene() ? engine->ActiveScene()->Name() : std::string();
     current_->level = LevelOfScene(current_->scene);
 
@@ -166,7 +175,7 @@ void Autoplay::RecordCar() {
 }
 
 void Autoplay::QueueTap() {
-    auto* start = Platform::FindObjectOfType<Kavo::Source::Cars::PushRunningStateOnTap>();
+    auto* start = startTap_.Get();
     if (!start || !start->GetSceneObject()->ActiveInHierarchy()) return;
     auto* rect = start->GetComponent<Platform::RectTransform>();
     if (!rect) return;
@@ -259,7 +268,7 @@ std::optional<Platform::Vector2> CentreOf(const Platform::Component* c) {
 
 void Autoplay::PressShift() {
     auto& input = Platform::Engine::Current()->GetInput();
-    if (auto centre = CentreOf(Platform::FindObjectOfType<Kavo::Source::Cars::SwitchUpGearButton>())) {
+    if (auto centre = CentreOf(shiftButton_.Get())) {
         input.QueueMouseButton(0, true, *centre);
         pointerAt_ = *centre;
         pointerDown_ = true;
@@ -270,8 +279,8 @@ void Autoplay::PressShift() {
 }
 
 bool Autoplay::PressTurboWhenReady() {
-    auto* display = Platform::FindObjectOfType<Kavo::Source::Cars::UiCarTurboDisplay>();
-    if (!display) return false;
+    auto* display = turboDisplay_.Get();
+    if (!display || !display->GetSceneObject()->ActiveInHierarchy()) return false;
     Tessel::UI::DButton* button = display->turboButton.Get();
     if (!button || !button->IsInteractive()) return false;
     auto centre = CentreOf(button);

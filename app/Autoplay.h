@@ -15,6 +15,12 @@
 #include "app/AutoplayGarage.h"
 #include "platform/engine/Engine.h"
 
+namespace Kavo::Source::Cars {
+class PushRunningStateOnTap;
+class SwitchUpGearButton;
+class UiCarTurboDisplay;
+}  // namespace Kavo::Source::Cars
+
 namespace App {
 
 enum class AutoplayStyle { None, Perfect, Good, Bad, Random };
@@ -99,10 +105,30 @@ private:
     float startTime_ = 0;
     float threshold_ = 0;
     int thresholdGear_ = 0;
-    std::string pendingGrade_;
+    const char* pendingGrade_ = "";
     float pendingRpm_ = 0;  // revolutions when the gear changed, before the shift's slow-down
     std::optional<RaceReport> current_;
     int framesSinceResult_ = -1;
+
+    // What it presses, looked up once per scene (inactive ones too: the HUD comes up with the race)
+    // and again only when the one found is gone, so a frame walks no scene.
+    template <class T>
+    struct Cached {
+        Platform::Ref<T> ref;
+        bool searched = false;  // looked once in this scene
+        bool found = false;     // and found one: look again only once it is gone
+        T* Get() {
+            if (T* t = ref.Get()) return t;
+            if (searched && !found) return nullptr;
+            searched = true;
+            ref = Platform::FindObjectOfType<T>(true);
+            found = ref.Get() != nullptr;
+            return ref.Get();
+        }
+    };
+    Cached<Kavo::Source::Cars::PushRunningStateOnTap> startTap_;
+    Cached<Kavo::Source::Cars::SwitchUpGearButton> shiftButton_;
+    Cached<Kavo::Source::Cars::UiCarTurboDisplay> turboDisplay_;
 };
 
 }  // namespace App

@@ -38,6 +38,8 @@
 #include "runtime/RuntimeTypes.h"
 #include "samples/ai/SampleAiTypes.h"
 #include "samples/gathering/GatheringTypes.h"
+#include "units/UnitTypes.h"
+#include "units/arena/Arena.h"
 
 namespace App {
 
@@ -79,6 +81,8 @@ void RegisterGameTypes() {
     Kavo::Source::Cars::RegisterHudDisplayTypes(reg);
     Kavo::Source::Cars::RegisterHudFeedbackTypes(reg);
     Kavo::Source::Cars::RegisterGarageTypes(reg);
+    Development::Global::Code::Units::RegisterUnitTypes(reg);
+    Development::Global::Code::Units::Arena::RegisterUnitsArenaTypes(reg);
     // Samples, which the game itself does not use.
     Tessel::RegisterSampleAiTypes(reg);
     RegisterGatheringTypes(reg);

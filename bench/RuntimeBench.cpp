@@ -1,31 +1,11 @@
 // One dispatcher pass over 10,000 registered components (half inactive) against the engine's own
 // per-component Update for the same 10,000, and a count of allocations during the measured passes.
+// per_component divides a pass by all 10,000; per_active by the components actually called.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "bench/CountingNew.h"
 #include "platform/engine/Engine.h"
 #include "runtime/ZellCacheCore.h"
-
-// Every allocation in the process goes through here, so a pass that allocates shows up.
-// Out of line, so the compiler does not pair the replaced operators with malloc and free itself.
-namespace {
-std::atomic<long> g_allocations{0};
-[[gnu::noinline]] void* CountedAllocate(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void Release(void* p) noexcept { std::free(p); }
-}  // namespace
-void* operator new(std::size_t size) { return CountedAllocate(size); }
-void* operator new[](std::size_t size) { return CountedAllocate(size); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
-void operator delete[](void* p, std::size_t) noexcept { Release(p); }
 
 namespace {
 using namespace Platform;
@@ -47,9 +27,11 @@ struct EngineSpinner : Component {
     }
 };
 
-void PerComponent(benchmark::State& state, long allocations) {
+void PerComponent(benchmark::State& state, long allocations, int active) {
     state.counters["per_component"] =
         benchmark::Counter(kComponents, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_active"] =
+        benchmark::Counter(active, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_pass"] =
         static_cast<double>(allocations) / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
 }
@@ -64,10 +46,10 @@ void BM_DispatcherPass(benchmark::State& state) {
         ZellCacheCore::AddSystem(s);
     }
     ZellCacheCore::Run();
-    const long before = g_allocations.load();
+    const long before = Bench::Allocations();
     for (auto _ : state) ZellCacheCore::Run();
-    const long allocations = g_allocations.load() - before;
-    PerComponent(state, allocations);
+    const long allocations = Bench::Allocations() - before;
+    PerComponent(state, allocations, kComponents / 2);
     if (allocations != 0) state.SkipWithError("the dispatcher pass allocated");
     ZellCacheCore::Reset();
 }
@@ -85,9 +67,9 @@ void BM_DispatcherFrame(benchmark::State& state) {
         ZellCacheCore::AddSystem(s);
     }
     engine.StepFrames(2);
-    const long before = g_allocations.load();
+    const long before = Bench::Allocations();
     for (auto _ : state) engine.Step();
-    PerComponent(state, g_allocations.load() - before);
+    PerComponent(state, Bench::Allocations() - before, kComponents / 2);
     ZellCacheCore::Reset();
 }
 BENCHMARK(BM_DispatcherFrame);
@@ -106,9 +88,9 @@ void BM_EngineUpdateFrame(benchmark::State& state) {
         }
     }
     engine.StepFrames(2);
-    const long before = g_allocations.load();
+    const long before = Bench::Allocations();
     for (auto _ : state) engine.Step();
-    PerComponent(state, g_allocations.load() - before);
+    PerComponent(state, Bench::Allocations() - before, flagChecked ? kComponents : kComponents / 2);
 }
 BENCHMARK(BM_EngineUpdateFrame)->ArgName("flagChecked")->Arg(0)->Arg(1);
 

@@ -1,2 +1,2 @@
-dr_bench(bench_race SOURCES RaceBench.cpp
+dr_bench(bench_race SOURCES RaceBench.cpp CountingNew.cpp
   LIBS dr_autoplay dr_game_setup dr_engine dr_save dr_data dr_host)

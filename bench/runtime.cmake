@@ -1,1 +1,1 @@
-dr_bench(bench_runtime SOURCES RuntimeBench.cpp LIBS dr_runtime)
+dr_bench(bench_runtime SOURCES RuntimeBench.cpp CountingNew.cpp LIBS dr_runtime)

@@ -2,12 +2,14 @@
 // The states of one level's flow. A state is identified by its exact class: a subclass is another
 // state. Only GearSwitchState carries data.
 #include <string>
+#include "platform/engine/BlockPool.h"  // Required for: states from recycled memory
 #include <typeindex>
 #include <typeinfo>
 
 namespace Tessel::Core {
 
-class GameState {
+// States come from the engine's block pool: a shift pushes one mid-race without a heap call.
+class GameState : public Platform::Detail::Pooled {
 public:
     GameState() = default;
     virtual ~GameState() = default;

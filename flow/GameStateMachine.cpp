@@ -43,7 +43,11 @@ void GameStateMachine::PushSafely(std::unique_ptr<GameState> newState) {
     Emit(typeid(GameState));
 }
 
-void GameStateMachine::Append(std::unique_ptr<GameState> state) { _states.push_back(std::move(state)); }
+void GameStateMachine::Append(std::unique_ptr<GameState> state) {
+    // Room for a race's worth of states at once, so a push mid-race does not grow the history.
+    if (_states.capacity() == 0) _states.reserve(64);
+    _states.push_back(std::move(state));
+}
 
 void GameStateMachine::Subscribe(std::type_index stateClass, const std::function<void()>& action,
                                  Platform::SceneObject* owner) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -10,10 +11,11 @@ namespace Kavo::Global::Cache {
 namespace {
 
 template <class I>
-void Append(std::vector<ZellSystem<I>>& list, IZellCached* component) {
+void Append(std::vector<ZellSystem<I>>& list, IZellCached* component, std::uint32_t activeSlot) {
     if (auto* system = dynamic_cast<I*>(component))
-        list.push_back({system, dynamic_cast<Platform::Component*>(component)});
+        list.push_back({system, dynamic_cast<Platform::Component*>(component), activeSlot});
 }
+
 
 template <class I>
 void RemoveFirst(std::vector<ZellSystem<I>>& list, IZellCached* component) {
@@ -23,34 +25,52 @@ void RemoveFirst(std::vector<ZellSystem<I>>& list, IZellCached* component) {
     if (it != list.end()) list.erase(it);
 }
 
-// One failing component must not silence the rest of the pass: log it as the engine logs its own
-// callbacks and go on with the next.
-template <class I, void (I::*Fn)()>
-void Call(const ZellSystem<I>& entry, const char* name, Platform::Engine*& engine) {
-    if (entry.component) {
-        if (!engine) engine = Platform::Engine::Current();
-        I* system = entry.system;
-        engine->SafeCall(entry.component, name, [system] { (system->*Fn)(); });
-        return;
-    }
-    try {
-        (entry.system->*Fn)();
-    } catch (const std::exception& e) {
-        Platform::Log::Error("Exception in {0}: {1}", name, e.what());
-    } catch (...) {
-        Platform::Log::Error("Exception in {0}: unknown exception", name);
-    }
-}
-
-// The count is a reference to the cached size: every change made during the pass is seen at once.
+// A pass is a plain indexed loop: the count is a reference to the cached size, so every change made
+// during the pass is seen at once, and the list is indexed anew after each call (a call may add to it
+// and move its storage). One failing component must not silence the rest of the pass: what escapes a
+// call is logged as the engine logs its own callbacks and the loop resumes after it. The try block
+// spans the loop, so a call costs no more than the call itself.
 template <class I, void (I::*Fn)()>
 void Pass(std::vector<ZellSystem<I>>& list, const int& count, Platform::Event<>& event, const char* name) {
-    Platform::Engine* engine = nullptr;
-    for (int i = 0; i < count; ++i) {
-        // Copied: the call may add to the list and move its storage.
-        const ZellSystem<I> entry = list[static_cast<std::size_t>(i)];
-        if (entry.system->IsActive()) Call<I, Fn>(entry, name, engine);
+    Platform::Engine* engine = Platform::Engine::CurrentOrNull();
+    std::optional<Platform::Engine::PassGuard> guard;
+    if (engine) guard.emplace(*engine);
+    const std::vector<std::uint8_t>& table = Detail::ActiveFlagTable::flags;
+    int i = 0;
+    while (i < count) {
+        Platform::Component* component = nullptr;
+        try {
+            // Only a call can change the lists or the flag table: both are read anew after one.
+            const ZellSystem<I>* entries = list.data();
+            const std::uint8_t* flags = table.data();
+            for (; i < count; ++i) {
+                const ZellSystem<I>& entry = entries[i];
+                if (entry.activeSlot != 0) {
+                    if (flags[entry.activeSlot] == 0) continue;
+                } else {
+                    const bool active = entry.system->IsActive();
+                    entries = list.data();
+                    flags = table.data();
+                    if (!active) continue;
+                }
+                I* system = entries[i].system;
+                component = entries[i].component;
+                if (component && guard) guard->Enter(component);
+                (system->*Fn)();
+                entries = list.data();
+                flags = table.data();
+            }
+        } catch (const std::exception& e) {
+            if (guard && component) guard->Failed(component, name, e.what());
+            else Platform::Log::Error("Exception in {0}: {1}", name, e.what());
+            ++i;
+        } catch (...) {
+            if (guard && component) guard->Failed(component, name, "unknown exception");
+            else Platform::Log::Error("Exception in {0}: unknown exception", name);
+            ++i;
+        }
     }
+    guard.reset();
     if (event.HasSubscribers()) event.Invoke();
 }
 
@@ -58,9 +78,11 @@ void Pass(std::vector<ZellSystem<I>>& list, const int& count, Platform::Event<>&
 
 void ZellCacheCore::AddSystem(IZellCached* component) {
     if (component) {
-        Append(RunSystems, component);
-        Append(FixedRunSystems, component);
-        Append(LateRunSystems, component);
+        auto* cache = dynamic_cast<ZellCache*>(component);
+        const std::uint32_t slot = cache ? cache->DispatchSlot() : 0;
+        Append(RunSystems, component, slot);
+        Append(FixedRunSystems, component, slot);
+        Append(LateRunSystems, component, slot);
     }
     UpdateCounts();
 }

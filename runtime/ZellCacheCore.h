@@ -16,6 +16,9 @@ template <class I>
 struct ZellSystem {
     I* system = nullptr;
     Platform::Component* component = nullptr;
+    // The slot of a ZellCache's active flag in the dispatcher's table, read instead of calling
+    // IsActive; 0 for other implementations, which are asked.
+    std::uint32_t activeSlot = 0;
 };
 
 namespace Detail {

@@ -28,6 +28,9 @@ sox -R -n "${fmt[@]}" lose_tone.wav synth 0.7 sine 440:220 fade 0 0.7 0.3 gain -
 # UI click: a very short high sine tick.
 sox -R -n "${fmt[@]}" ui_click.wav synth 0.03 sine 1800 fade 0 0.03 0.025 gain -n -6
 
+# Unit spawn: a short rising blip as an arena fighter appears.
+sox -R -n "${fmt[@]}" unit_spawn.wav synth 0.16 sine 520:1150 fade 0 0.16 0.09 gain -n -9
+
 # Test clip: exactly half a second of a quiet sine, for playback-length checks.
 sox -R -n "${fmt[@]}" test_half_second.wav synth 0.5 sine 440 gain -n -12
 

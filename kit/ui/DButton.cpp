@@ -7,8 +7,10 @@ namespace Tessel::UI {
 void DButton::SetIsInteractive(bool value) {
     if (value != _isInteractive) {
         // Hidden graphics too: a button switched off while its panel is hidden must look off once shown.
-        // The look goes through the tint, so a designed alpha and colour fades are kept.
-        std::vector<Platform::Graphic*> graphics;
+        // The look goes through the tint, so a designed alpha and colour fades are kept. The list is kept
+        // between calls: the turbo button switches as its charge changes, frame after frame.
+        static std::vector<Platform::Graphic*> graphics;
+        graphics.clear();
         GetComponentsInChildren(graphics, true);
         const float alpha = value ? 1.0f : _disabledAlpha;
         for (Platform::Graphic* graphic : graphics) graphic->tint.a = alpha;

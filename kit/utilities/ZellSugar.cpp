@@ -15,13 +15,13 @@ void ZellSugar::PopEffect(const Platform::Component* component, float scalePerce
     if (!Platform::IsAlive(component) || !component->GetSceneObject()) return;
     Platform::Transform& node = *component->GetTransform();
     Platform::DOKill(node);
-    Platform::Ref<Platform::SceneObject> object = component->GetSceneObject();
+    Platform::Transform* target = &node;
     Platform::DOScale(node, scalePercent, time)
         .SetEase(Platform::Ease::InOutCirc)
-        .OnComplete([object, time] {
-            // Shortcut tweens die with their object, so the object is alive here; checked all the same.
-            if (Platform::SceneObject* o = object.Get())
-                Platform::DOScale(o->GetTransform(), 1.0f, time).SetEase(Platform::Ease::InOutCirc);
+        .OnComplete([target, time] {
+            // Shortcut tweens die with their object, without callbacks, so the node is alive here. A
+            // capture this small is kept inside the callback: a pop on every charge change allocates nothing.
+            Platform::DOScale(*target, 1.0f, time).SetEase(Platform::Ease::InOutCirc);
         });
 }
 

@@ -21,6 +21,9 @@
 //    `from` to `to` after `delay` over `duration` with an easing (and back again when `yoyo`).
 //  - Events: a state's named events fire when its time passes theirs (each loop for looping clips),
 //    after the frame's poses are written. Handlers may set parameters or play states.
+//  - The controller's parameters and states are set up at Awake (or at first use when the controller
+//    is set later); the animated parts are looked up at the animator's first frame, so parts spawned
+//    below it by then are found, and again by Rebind().
 //  - Animators advance in phase 6 of the frame (after Update and the tasks, before LateUpdate) by the
 //    frame's delta time (unscaled when `unscaledTime`). A disabled animator keeps its pose and its
 //    parameters and does not advance.
@@ -200,8 +203,8 @@ public:
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
     bool IsInTransition(int layer) const;
 
-    // Binds the controller anew: finds the animated objects and reads their rest pose (after the model
-    // below changed). Parameters and states start over from the controller's defaults.
+    // Looks the animated objects up again (after the model below changed); parts found again keep the
+    // rest pose read the first time, new ones have theirs read now. Parameters and states go on.
     void Rebind();
     // Advances by `deltaTime` seconds and writes the pose (the animation system does this each frame).
     void Advance(float deltaTime);
@@ -209,6 +212,10 @@ public:
 private:
     friend struct Detail::AnimatorAccess;
     struct Runtime;
+    // Sets up the controller's parameters and states once per controller; throws its DataError.
+    bool Prepare();
+    // Prepare, logging a controller mistake instead of throwing.
+    bool TryPrepare();
     std::unique_ptr<Runtime> rt_;
 };
 

@@ -236,6 +236,8 @@ void AnimatorController::Invalidate() { compiled_.reset(); }
 
 struct Animator::Runtime {
     AnimatorController* boundTo = nullptr;
+    bool prepared = false;      // boundTo's parameters and states are set up (or failed to be)
+    bool targetsBound = false;  // the animated parts were looked up
     const CompiledController* cc = nullptr;
     struct Target {
         Ref<SceneObject> object;
@@ -280,10 +282,6 @@ int Animator::StringToHash(std::string_view name) {
     return static_cast<int>(h);
 }
 
-void Animator::Awake() {
-    if (controller) Rebind();
-}
-
 void Animator::OnEnable() {
     AnimationSystem& system = AnimationSystem::Of(*Engine::Current());
     system.animators_.push_back(this);
@@ -297,34 +295,20 @@ void Animator::OnDisable() {
     }
 }
 
-void Animator::Rebind() {
+void Animator::Awake() { Prepare(); }
+
+bool Animator::Prepare() {
     Runtime& r = *rt_;
+    if (r.boundTo == controller && r.prepared) return r.cc != nullptr;
     r.boundTo = controller;
+    r.prepared = true;
     r.cc = nullptr;
+    r.targetsBound = false;
     r.targets.clear();
     r.layers.clear();
     r.values.clear();
-    if (!controller) return;
-    const CompiledController& cc = controller->Compiled();
-    Transform* own = GetTransform();
-    for (std::string_view path : cc.paths) {
-        Runtime::Target t;
-        Transform* found = path.empty() ? own : own->Find(path);
-        if (!found) {
-            Log::Warning("Animator on '{0}': no object '{1}' below it for controller '{2}'", GetSceneObject()->Path(), path,
-                         controller->ResourcePath());
-        } else {
-            t.object = found->GetSceneObject();
-            t.position = found->LocalPosition();
-            t.rotation = found->LocalRotation();
-            t.scale = found->LocalScale();
-        }
-        r.targets.push_back(t);
-    }
-    const auto slots = static_cast<std::size_t>(cc.slotCount);
-    r.out.assign(slots, 0);
-    r.sum.assign(slots, 0);
-    r.cover.assign(slots, 0);
+    if (!controller) return false;
+    const CompiledController& cc = controller->Compiled();  // throws a DataError naming the record
     for (const Detail::CParam& p : cc.params) r.values.push_back({p.f, p.i, p.b});
     for (const CLayer& l : cc.layers) {
         Runtime::LayerRun run;
@@ -332,17 +316,59 @@ void Animator::Rebind() {
         run.weight = l.weight;
         r.layers.push_back(run);
     }
+    const auto slots = static_cast<std::size_t>(cc.slotCount);
+    r.out.assign(slots, 0);
+    r.sum.assign(slots, 0);
+    r.cover.assign(slots, 0);
     r.pending.reserve(16);
     r.cc = &cc;
+    return true;
+}
+
+bool Animator::TryPrepare() {
+    try {
+        return Prepare();
+    } catch (const std::exception& e) {
+        Log::Error("Animator on '{0}': {1}", GetSceneObject()->Path(), e.what());
+        return false;
+    }
+}
+
+void Animator::Rebind() {
+    Runtime& r = *rt_;
+    if (!TryPrepare()) return;
+    const CompiledController& cc = *r.cc;
+    Transform* own = GetTransform();
+    std::vector<Runtime::Target> targets;
+    targets.reserve(cc.paths.size());
+    for (std::size_t i = 0; i < cc.paths.size(); ++i) {
+        const std::string_view path = cc.paths[i];
+        Runtime::Target t;
+        Transform* found = path.empty() ? own : own->Find(path);
+        if (!found) {
+            Log::Warning("Animator on '{0}': no object '{1}' below it for controller '{2}'", GetSceneObject()->Path(), path,
+                         controller->ResourcePath());
+        } else if (r.targetsBound && i < r.targets.size() && r.targets[i].object.Get() == found->GetSceneObject()) {
+            t = r.targets[i];  // the same part: its rest pose stays the one read first
+        } else {
+            t.object = found->GetSceneObject();
+            t.position = found->LocalPosition();
+            t.rotation = found->LocalRotation();
+            t.scale = found->LocalScale();
+        }
+        targets.push_back(t);
+    }
+    r.targets = std::move(targets);
+    r.targetsBound = true;
 }
 
 // --- parameters ---
 
 struct Detail::AnimatorAccess {
     // The parameter slot of `id` with type `type`, or -1 after one warning per name.
-    static int Param(const Animator& a, int id, AnimatorParameterType type, std::string_view name) {
+    static int Param(Animator& a, int id, AnimatorParameterType type, std::string_view name) {
         Animator::Runtime& r = *a.rt_;
-        if (!r.cc) return -1;
+        if (!a.TryPrepare()) return -1;
         const int p = r.cc->FindParam(id);
         if (p >= 0 && r.cc->params[static_cast<std::size_t>(p)].type == type) return p;
         if (std::find(r.warned.begin(), r.warned.end(), id) == r.warned.end()) {
@@ -357,7 +383,7 @@ struct Detail::AnimatorAccess {
         return p < 0 ? nullptr : &a.rt_->values[static_cast<std::size_t>(p)];
     }
     static const Detail::ParamValue* Read(const Animator& a, int id, AnimatorParameterType type) {
-        if (!a.rt_->cc) return nullptr;
+        if (!const_cast<Animator&>(a).TryPrepare()) return nullptr;
         const int p = a.rt_->cc->FindParam(id);
         if (p < 0 || a.rt_->cc->params[static_cast<std::size_t>(p)].type != type) return nullptr;
         return &a.rt_->values[static_cast<std::size_t>(p)];
@@ -415,7 +441,7 @@ bool Locate(const CompiledController& cc, int hash, int& layer, int& state) {
 
 void Animator::Play(int stateHash, int layer, float normalizedTime) {
     Runtime& r = *rt_;
-    if (!r.cc) return;
+    if (!TryPrepare()) return;
     int state = -1;
     if (!Locate(*r.cc, stateHash, layer, state)) {
         if (std::find(r.warned.begin(), r.warned.end(), stateHash) == r.warned.end()) {
@@ -433,7 +459,7 @@ void Animator::Play(int stateHash, int layer, float normalizedTime) {
 
 void Animator::CrossFade(int stateHash, float seconds, int layer) {
     Runtime& r = *rt_;
-    if (!r.cc) return;
+    if (!TryPrepare()) return;
     int state = -1;
     if (!Locate(*r.cc, stateHash, layer, state)) {
         Play(stateHash, layer);  // warns once
@@ -523,8 +549,8 @@ float ClipTime(const CState& s, float time) { return s.loop ? Mathf::Repeat(time
 
 void Animator::Advance(float deltaTime) {
     Runtime& r = *rt_;
-    if (r.boundTo != controller) Rebind();
-    if (!r.cc) return;
+    if (!Prepare()) return;
+    if (!r.targetsBound) Rebind();
     const CompiledController& cc = *r.cc;
     const float dt = deltaTime * speed;
 

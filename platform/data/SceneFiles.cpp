@@ -15,6 +15,32 @@ namespace Platform {
 namespace {
 using namespace Data::Detail;
 
+// Parsed template files, kept for the process: a template is placed again and again (shift messages,
+// pooled effects, a level's cars), and its file is read and parsed once. An entry is used only while
+// its file keeps the size and the modification time it was read with, so an edited file is read again.
+std::shared_ptr<const Json> TemplateDocument(const std::string& path, const std::string& label) {
+    struct Entry {
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type written{};
+        std::shared_ptr<const Json> doc;
+    };
+    static std::unordered_map<std::string, Entry> cache;
+    std::error_code sizeError, timeError;
+    const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
+    const auto written = std::filesystem::last_write_time(path, timeError);
+    if (!sizeError && !timeError)
+        if (auto it = cache.find(path); it != cache.end() && it->second.size == size && it->second.written == written)
+            return it->second.doc;
+    std::optional<std::string> text = ReadFile(path, label);
+    if (!text) {
+        cache.erase(path);
+        return nullptr;
+    }
+    auto doc = std::make_shared<const Json>(Data::Detail::Parse(*text, label));
+    if (!sizeError && !timeError) cache[path] = Entry{size, written, doc};
+    return doc;
+}
+
 // Deep enough for any hand-made hierarchy; bounds the recursion on hostile files.
 constexpr int kMaxObjectDepth = 128;
 constexpr std::size_t kMaxTemplateDepth = 16;
@@ -259,9 +285,8 @@ private:
             Fail(site, e.Problem());
         }
         std::string label = LabelOf("templates", name);
-        std::optional<std::string> text = ReadFile(path, label);
-        if (!text) Fail(site, "dangling reference: there is no template '" + name + "' (" + label + ")");
-        auto doc = std::make_shared<Json>(Data::Detail::Parse(*text, label));
+        std::shared_ptr<const Json> doc = TemplateDocument(path, label);
+        if (!doc) Fail(site, "dangling reference: there is no template '" + name + "' (" + label + ")");
         templates_[name] = doc;
         return *doc;
     }
@@ -274,7 +299,7 @@ private:
     bool recordIds_;
     std::vector<Job> jobs_;
     std::deque<Scope> scopes_;
-    std::unordered_map<std::string, std::shared_ptr<Json>> templates_;
+    std::unordered_map<std::string, std::shared_ptr<const Json>> templates_;
     std::vector<std::string> stack_;
 };
 
@@ -461,11 +486,9 @@ void SaveScene(const Scene& scene, std::string_view sceneName) {
 SceneObject* Instantiate(std::string_view templateName, Transform* parent) {
     std::string label = LabelOf("templates", templateName);
     return Constructed(label, [&] {
-        std::string path = Data::PathOf("templates", templateName);
-        std::optional<std::string> text = ReadFile(path, label);
-        if (!text) throw DataLoadError(label, "", "", "", "there is no such template");
-        Json doc = Data::Detail::Parse(*text, label);
-        return InstantiateDocument(doc, label, parent);
+        std::shared_ptr<const Json> doc = TemplateDocument(Data::PathOf("templates", templateName), label);
+        if (!doc) throw DataLoadError(label, "", "", "", "there is no such template");
+        return InstantiateDocument(*doc, label, parent);
     });
 }
 
@@ -473,11 +496,9 @@ SceneObject* Instantiate(std::string_view templateName, Transform* parent, const
                          const Quaternion& rotation) {
     std::string label = LabelOf("templates", templateName);
     return Constructed(label, [&] {
-        std::string path = Data::PathOf("templates", templateName);
-        std::optional<std::string> text = ReadFile(path, label);
-        if (!text) throw DataLoadError(label, "", "", "", "there is no such template");
-        Json doc = Data::Detail::Parse(*text, label);
-        SceneObject* root = InstantiateDocument(doc, label, parent);
+        std::shared_ptr<const Json> doc = TemplateDocument(Data::PathOf("templates", templateName), label);
+        if (!doc) throw DataLoadError(label, "", "", "", "there is no such template");
+        SceneObject* root = InstantiateDocument(*doc, label, parent);
         root->GetTransform().SetPositionAndRotation(position, rotation);
         return root;
     });

@@ -22,7 +22,24 @@ enum CallbackBits : std::uint32_t {
     kCallbackFixedUpdate = 1u << 0,
     kCallbackUpdate = 1u << 1,
     kCallbackLateUpdate = 1u << 2,
+    // OnBecameVisible or OnBecameInvisible: the renderer tracks visibility only for such objects.
+    kCallbackVisibility = 1u << 3,
 };
+
+// Lists of live components (enabled, object active) the engine keeps for its systems, so no system
+// walks the scene to find what it works on. A type joins by declaring `kEngineLists` (derived types
+// inherit it); visibility listeners are found from the callback mask.
+enum class EngineList : std::uint8_t {
+    Renderers,
+    Lights,
+    ParticleSystems,
+    Canvases,
+    Cameras,
+    VisibilityListeners,
+    Count
+};
+constexpr std::uint32_t EngineListBit(EngineList list) { return 1u << (8 + static_cast<unsigned>(list)); }
+constexpr int kEngineListCount = static_cast<int>(EngineList::Count);
 
 // Stops a routine started with Component::StartRoutine; 0 is "none".
 struct RoutineHandle {
@@ -83,7 +100,11 @@ public:
     void Invoke(std::string_view method, float seconds);
     void CancelInvoke();
 
+    // Frame callbacks it overrides (CallbackBits) and the engine lists it joins (EngineListBit).
     std::uint32_t CallbackMask() const { return callbacks_; }
+    bool InEngineList(EngineList list) const { return (callbacks_ & EngineListBit(list)) != 0; }
+    // Engine lists a type joins while live; none by default.
+    static constexpr std::uint32_t kEngineLists = 0;
 
 private:
     friend class SceneObject;
@@ -96,6 +117,7 @@ private:
     bool live_ = false;  // OnEnable ran and OnDisable has not
     bool pendingDestroy_ = false;
     int listIndex_[3] = {-1, -1, -1};  // slots in the engine's FixedUpdate/Update/LateUpdate lists
+    int keptIndex_[kEngineListCount] = {-1, -1, -1, -1, -1, -1};  // slots in the engine's kept lists
 };
 
 namespace Detail {
@@ -105,7 +127,10 @@ constexpr std::uint32_t CallbackMaskOf() {
     if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) m |= kCallbackFixedUpdate;
     if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= kCallbackUpdate;
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= kCallbackLateUpdate;
-    return m;
+    if constexpr (!std::is_same_v<decltype(&T::OnBecameVisible), void (Component::*)()> ||
+                  !std::is_same_v<decltype(&T::OnBecameInvisible), void (Component::*)()>)
+        m |= kCallbackVisibility | EngineListBit(EngineList::VisibilityListeners);
+    return m | T::kEngineLists;
 }
 // Demangled class name without namespaces and template arguments' namespaces kept short.
 std::string ShortTypeName(const std::type_info& info);

@@ -223,6 +223,13 @@ void Engine::Enlist(Component* c) {
         c->listIndex_[id] = static_cast<int>(lists_[id].size());
         lists_[id].push_back(c);
     }
+    for (int k = 0; k < kEngineListCount; ++k) {
+        if (!(c->callbacks_ & EngineListBit(static_cast<EngineList>(k))) || c->keptIndex_[k] >= 0) continue;
+        KeptList& list = kept_[k];
+        c->keptIndex_[k] = static_cast<int>(list.items.size());
+        list.items.push_back(c);
+        list.unsorted = true;
+    }
 }
 
 void Engine::Delist(Component* c) {
@@ -233,7 +240,57 @@ void Engine::Delist(Component* c) {
         index = -1;
         listDirty_[id] = true;
     }
+    for (int k = 0; k < kEngineListCount; ++k) {
+        int& index = c->keptIndex_[k];
+        if (index < 0) continue;
+        kept_[k].items[static_cast<std::size_t>(index)] = nullptr;
+        index = -1;
+        kept_[k].holes = true;
+    }
     // Compaction waits for the next pass, so disabling many components stays linear.
+}
+
+const std::vector<Component*>& Engine::Kept(EngineList which) {
+    const int k = static_cast<int>(which);
+    KeptList& list = kept_[k];
+    if (list.holes) {
+        std::erase(list.items, nullptr);
+        for (std::size_t i = 0; i < list.items.size(); ++i) list.items[i]->keptIndex_[k] = static_cast<int>(i);
+        list.holes = false;
+    }
+    if (which == EngineList::Cameras) return list.items;
+    // Hierarchy order: objects numbered depth first, then each list sorted once by those numbers.
+    const std::uint64_t shape = Transform::HierarchyChangeCount();
+    if (list.unsorted || list.sortedAt != shape) {
+        if (numberedAt_ != shape) RenumberHierarchy();
+        std::sort(list.items.begin(), list.items.end(), [](const Component* a, const Component* b) {
+            const SceneObject* oa = a->sceneObject_;
+            const SceneObject* ob = b->sceneObject_;
+            if (oa != ob) return oa->hierarchyOrder_ < ob->hierarchyOrder_;
+            // Two of one list on one object: their order on it.
+            for (const auto& c : oa->components_) {
+                if (c.get() == a) return true;
+                if (c.get() == b) return false;
+            }
+            return false;
+        });
+        for (std::size_t i = 0; i < list.items.size(); ++i) list.items[i]->keptIndex_[k] = static_cast<int>(i);
+        list.unsorted = false;
+        list.sortedAt = shape;
+    }
+    return list.items;
+}
+
+void Engine::RenumberHierarchy() {
+    std::uint32_t next = 0;
+    auto number = [&next](auto& self, Transform* t) -> void {
+        t->GetSceneObject()->hierarchyOrder_ = next++;
+        for (Transform* child : t->Children()) self(self, child);
+    };
+    for (Scene* scene : {active_.get(), persistent_.get()})
+        if (scene)
+            for (Transform* root : scene->RootTransforms()) number(number, root);
+    numberedAt_ = Transform::HierarchyChangeCount();
 }
 
 void Engine::CompactLists() {
@@ -354,6 +411,7 @@ void Engine::DeactivateComponents(SceneObject* o) {
 void Engine::EnableNow(Component* c) {
     if (c->live_) return;
     c->live_ = true;
+    ++enableCount_;
     if (!c->started_) pendingStart_.push_back(c);
     Enlist(c);
     SafeCall(c, "OnEnable", [c] { c->OnEnable(); });
@@ -387,9 +445,10 @@ void Engine::SetComponentEnabled(Component* c, bool enabled) {
 void Engine::Destroy(Object* object, float delaySeconds) {
     if (!IsAlive(object)) return;
     if (delaySeconds > 0.0f) {
+        // Only the handle is captured, small enough for the call to hold it inline: no allocation.
         Ref<Object> ref(object);
-        scheduler_.DelayedCall(delaySeconds, [this, ref] {
-            if (Object* o = ref.Get()) Destroy(o);
+        scheduler_.DelayedCall(delaySeconds, [ref] {
+            if (Object* o = ref.Get()) Engine::Current()->Destroy(o);
         });
         return;
     }
@@ -418,6 +477,7 @@ void Engine::DestroyComponentNow(Component* c) {
     scheduler_.CancelDelayedCallsOf(c);
     c->MarkDestroyed();
     SceneObject* o = c->sceneObject_;
+    ++o->componentsVersion_;
     auto& list = o->components_;
     for (auto it = list.begin(); it != list.end(); ++it)
         if (it->get() == c) {

@@ -168,6 +168,28 @@ public:
         current_ = saved;
     }
     Component* CurrentComponent() const { return current_; }
+    // Components switched on (OnEnable) so far: lets tools tell frames that activated something.
+    std::uint64_t EnableCount() const { return enableCount_; }
+
+    // For a system's own pass over many components (the update dispatcher), instead of a SafeCall
+    // per component: the guard saves the current component once and restores it at the end of the
+    // pass, Enter makes each component current before its call, and Failed logs what escaped one as
+    // SafeCall does, so the pass can go on with the next.
+    class PassGuard {
+    public:
+        explicit PassGuard(Engine& engine) : engine_(engine), saved_(engine.current_) {}
+        ~PassGuard() { engine_.current_ = saved_; }
+        PassGuard(const PassGuard&) = delete;
+        PassGuard& operator=(const PassGuard&) = delete;
+        void Enter(Component* component) { engine_.current_ = component; }
+        void Failed(Component* component, const char* callback, const char* what) {
+            engine_.LogCallbackException(component, callback, what);
+        }
+
+    private:
+        Engine& engine_;
+        Component* saved_;
+    };
 
     // Scene-wide lookups over the active and the kept-objects scenes, depth first in hierarchy order.
     template <class T>
@@ -183,6 +205,13 @@ public:
         return all.empty() ? nullptr : all.front();
     }
     SceneObject* FindObject(std::string_view name) const;
+
+    // Live components (enabled, object active) of an engine list, kept as components are enabled and
+    // disabled, so systems never walk the scene. Cameras are in enable order; every other list is in
+    // hierarchy order (the active scene, then the kept-objects scene, depth first), re-sorted only
+    // after its members or a hierarchy changed. Entries may be null (disabled during the walk): walk by
+    // index, skip nulls, and call again rather than keep the reference across callbacks.
+    const std::vector<Component*>& Kept(EngineList list);
 
     // Internal, used by SceneObject and Component.
     void RegisterNew(SceneObject* object);
@@ -215,6 +244,7 @@ private:
     void Enlist(Component* c);
     void Delist(Component* c);
     void CompactLists();
+    void RenumberHierarchy();
     void Propagate(SceneObject* o, bool parentActive);
     void ActivateComponents(SceneObject* o);
     void DeactivateComponents(SceneObject* o);
@@ -242,6 +272,14 @@ private:
     std::vector<Component*> lists_[3];
     bool listDirty_[3] = {false, false, false};
     int iterating_[3] = {0, 0, 0};
+    struct KeptList {
+        std::vector<Component*> items;
+        bool holes = false;     // a member left: compact before the next read
+        bool unsorted = false;  // a member joined: sort before the next read (hierarchy-ordered lists)
+        std::uint64_t sortedAt = 0;  // Transform::HierarchyChangeCount() when last sorted
+    };
+    KeptList kept_[kEngineListCount];
+    std::uint64_t numberedAt_ = ~std::uint64_t{0};  // hierarchy change count of the last numbering
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<Component>> startingNow_;  // the list PhaseStart walks
     std::vector<Ref<Object>> pendingDestroy_;
@@ -257,6 +295,7 @@ private:
     };
     std::vector<SystemEntry> systems_;
     Component* current_ = nullptr;
+    std::uint64_t enableCount_ = 0;
     Engine* previous_ = nullptr;
     bool quitRequested_ = false;
     bool quit_ = false;

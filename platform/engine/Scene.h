@@ -24,7 +24,10 @@ public:
     // Position in the build list; -1 for scenes made in code and for the kept-objects scene.
     int BuildIndex() const { return buildIndex_; }
     const std::vector<Transform*>& RootTransforms() const { return roots_; }
-    std::vector<Transform*>& MutableRootTransforms() { return roots_; }
+    std::vector<Transform*>& MutableRootTransforms() {
+        Transform::NoteHierarchyChange();
+        return roots_;
+    }
     std::size_t ObjectCount() const { return objects_.size(); }
     // True while the engine tears the whole scene down: its root list is dropped in one go at the end,
     // so objects leaving it one by one do not each search it (which made unloading quadratic).

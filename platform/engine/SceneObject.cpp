@@ -44,6 +44,7 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> component, st
     c->sceneObject_ = this;
     c->callbacks_ = callbacks;
     components_.push_back(std::move(component));
+    ++componentsVersion_;
     Engine::Current()->OnComponentAttached(c);
     return c;
 }
@@ -118,6 +119,7 @@ const std::string& ShortTypeNameCached(const std::type_info& info) {
 Scene::~Scene() = default;
 
 void Scene::Adopt(std::unique_ptr<SceneObject> object) {
+    Transform::NoteHierarchyChange();
     object->scene_ = this;
     object->sceneIndex_ = objects_.size();
     objects_.push_back(std::move(object));
@@ -127,6 +129,7 @@ std::unique_ptr<SceneObject> Scene::Release(SceneObject* object) {
     std::size_t i = object->sceneIndex_;
     if (i >= objects_.size() || objects_[i].get() != object) return nullptr;
     std::unique_ptr<SceneObject> owned = std::move(objects_[i]);
+    Transform::NoteHierarchyChange();
     if (i + 1 != objects_.size()) {
         objects_[i] = std::move(objects_.back());
         objects_[i]->sceneIndex_ = i;

@@ -45,6 +45,9 @@ public:
     Component* AttachComponent(std::unique_ptr<Component> component, std::uint32_t callbacks);
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    // Bumped whenever a component is added to or removed from this object: lets a component keep
+    // pointers to its siblings and look them up again only after a change.
+    std::uint32_t ComponentsVersion() const { return componentsVersion_; }
 
     // First component of type T (derived types match) in list order; nullptr when none.
     template <class T>
@@ -113,6 +116,8 @@ private:
     bool born_ = false;  // false while under construction: no callbacks yet
     bool pendingDestroy_ = false;
     std::size_t sceneIndex_ = 0;
+    std::uint32_t hierarchyOrder_ = 0;  // depth-first position, numbered when a kept list is sorted
+    std::uint32_t componentsVersion_ = 0;
 };
 
 template <class T>

@@ -134,6 +134,7 @@ void Transform::SetSiblingIndex(int index) {
     auto& list = parent_ ? parent_->children_ : owner_->GetScene()->MutableRootTransforms();
     auto it = std::find(list.begin(), list.end(), this);
     if (it == list.end()) return;
+    NoteHierarchyChange();
     list.erase(it);
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, this);
@@ -160,6 +161,7 @@ Transform* Transform::Find(std::string_view path) const {
 }
 
 void Transform::DetachFromParent() {
+    NoteHierarchyChange();
     if (parent_) {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
@@ -183,6 +185,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         ws = LossyScale();
     }
     DetachFromParent();
+    NoteHierarchyChange();
     parent_ = parent;
     if (parent) {
         parent->children_.push_back(this);

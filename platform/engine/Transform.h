@@ -77,6 +77,10 @@ public:
     // Counts changes to any transform in the process; lets caches over many transforms skip a pass
     // when nothing moved since they last looked.
     static std::uint64_t ChangeCount() { return changeCount_; }
+    // Counts changes to the shape of any hierarchy (objects added, removed, re-parented, reordered),
+    // so lists kept in hierarchy order re-sort only after one.
+    static std::uint64_t HierarchyChangeCount() { return hierarchyChanges_; }
+    static void NoteHierarchyChange() { ++hierarchyChanges_; }
 
 private:
     friend class SceneObject;
@@ -95,6 +99,7 @@ private:
     mutable bool dirty_ = true;
     unsigned version_ = 0;
     static inline std::uint64_t changeCount_ = 0;
+    static inline std::uint64_t hierarchyChanges_ = 0;
 };
 
 }  // namespace Platform

@@ -38,9 +38,17 @@ void Haptics::Vibrate(float durationSeconds, float amplitude, std::string_view s
     pulse.source = std::string(source);
     pulse.muted = !Enabled();
     const bool send = s.device && !pulse.muted && pulse.duration > 0.0f && pulse.amplitude > 0.0f;
-    s.recent.push_back(pulse);
+    const float duration = pulse.duration, strength = pulse.amplitude;
+    // A full record shifts along instead of dropping its front: pushing and popping would make the
+    // deque take and free blocks as it goes, an allocation every few pulses mid-race.
+    if (s.recent.size() >= kRecent && !s.recent.empty()) {
+        std::move(s.recent.begin() + 1, s.recent.end(), s.recent.begin());
+        s.recent.back() = std::move(pulse);
+    } else {
+        s.recent.push_back(std::move(pulse));
+    }
     while (s.recent.size() > kRecent) s.recent.pop_front();
-    if (send) s.device(pulse.duration, pulse.amplitude);
+    if (send) s.device(duration, strength);
 }
 
 const std::deque<HapticPulse>& Haptics::RecentPulses() { return State().recent; }

@@ -1,5 +1,5 @@
-// The physics types as data files name them: fields of bodies and colliders, the constraint flags, and
-// layer masks for other components' fields.
+// The physics types as data files name them: fields of bodies and colliders, the constraint flags, force
+// modes and layer masks for other components' fields.
 #include "platform/engine/TypeRegistry.h"
 #include "platform/physics/Physics.h"
 
@@ -18,6 +18,11 @@ void RegisterPhysicsTypes(TypeRegistry& reg) {
         .Value("FreezePosition", RC::FreezePosition)
         .Value("FreezeRotation", RC::FreezeRotation)
         .Value("FreezeAll", RC::FreezeAll);
+    reg.Enum<ForceMode>("ForceMode")
+        .Value("Force", ForceMode::Force)
+        .Value("Acceleration", ForceMode::Acceleration)
+        .Value("Impulse", ForceMode::Impulse)
+        .Value("VelocityChange", ForceMode::VelocityChange);
     reg.Struct<LayerMask>("LayerMask").Field("value", &LayerMask::value);
 
     reg.Component<Rigidbody>("Rigidbody")

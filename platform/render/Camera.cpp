@@ -11,32 +11,15 @@
 
 namespace Platform {
 
-namespace {
-// Enabled cameras in enable order. Handles, so a camera freed without OnDisable reads absent.
-std::vector<Ref<Camera>>& Registry() {
-    static std::vector<Ref<Camera>> cameras;
-    return cameras;
-}
-
-void Prune() {
-    std::erase_if(Registry(), [](const Ref<Camera>& c) { return !c; });
-}
-}  // namespace
-
-void Camera::OnEnable() {
-    Prune();
-    Registry().emplace_back(this);
-}
-
-void Camera::OnDisable() {
-    std::erase_if(Registry(), [this](const Ref<Camera>& c) { return !c || c.Get() == this; });
-}
-
+// The engine keeps the live cameras in enable order.
 Camera* Camera::Main() {
+    Engine* engine = Engine::CurrentOrNull();
+    if (engine == nullptr) return nullptr;
     Camera* first = nullptr;
-    for (const Ref<Camera>& ref : Registry()) {
-        Camera* c = ref.Get();
-        if (c == nullptr || !c->IsActiveAndEnabled()) continue;
+    const std::vector<Component*>& cameras = engine->Kept(EngineList::Cameras);
+    for (std::size_t i = 0; i < cameras.size(); ++i) {
+        auto* c = static_cast<Camera*>(cameras[i]);
+        if (c == nullptr) continue;
         if (c->GetSceneObject()->CompareTag(kMainCameraTag)) return c;
         if (first == nullptr) first = c;
     }
@@ -44,8 +27,11 @@ Camera* Camera::Main() {
 }
 
 void Camera::AllCameras(std::vector<Camera*>& out) {
-    for (const Ref<Camera>& ref : Registry())
-        if (Camera* c = ref.Get(); c != nullptr && c->IsActiveAndEnabled()) out.push_back(c);
+    Engine* engine = Engine::CurrentOrNull();
+    if (engine == nullptr) return;
+    const std::vector<Component*>& cameras = engine->Kept(EngineList::Cameras);
+    for (std::size_t i = 0; i < cameras.size(); ++i)
+        if (cameras[i] != nullptr) out.push_back(static_cast<Camera*>(cameras[i]));
 }
 
 Vector2 Camera::ScreenSize() {

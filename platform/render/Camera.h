@@ -24,6 +24,7 @@ enum class CameraClearFlags { SolidColor = 0, Depth = 1, Nothing = 2, Sky = 3 };
 class Camera : public Component {
 public:
     static constexpr const char* kMainCameraTag = "MainCamera";
+    static constexpr std::uint32_t kEngineLists = EngineListBit(EngineList::Cameras);
 
     float fieldOfView = 60.0f;  // vertical, degrees; clamped to [0.01, 179] when used
     float nearClipPlane = 0.3f;  // world units, > 0
@@ -32,9 +33,6 @@ public:
     Color backgroundColor{0.192f, 0.302f, 0.475f, 1.0f};
     float depth = 0.0f;     // draw order between cameras: lower draws first
     int cullingMask = ~0;   // layers this camera draws, one bit per layer
-
-    void OnEnable() override;
-    void OnDisable() override;
 
     // The first enabled camera tagged "MainCamera", else the first enabled camera, else nullptr.
     // "First" is the order in which the cameras were enabled. Do not keep the pointer across frames.

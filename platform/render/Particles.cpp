@@ -12,6 +12,8 @@ namespace Platform {
 void ParticleSystem::Awake() {
     // Seeded from the engine's generator, so runs with the same seed emit the same particles.
     rng_ = randomSeed != 0 ? randomSeed : (Random::NextUInt() | 1u);
+    // Room for every particle it may hold, so emitting mid-race does not grow the list.
+    particles_.reserve(static_cast<std::size_t>(std::clamp(maxParticles, 0, 4096)));
 }
 
 void ParticleSystem::OnEnable() {

@@ -52,6 +52,8 @@ struct Particle {
 
 class ParticleSystem : public Component {
 public:
+    static constexpr std::uint32_t kEngineLists = EngineListBit(EngineList::ParticleSystems);
+
     // Main.
     float duration = 5;  // seconds of one emission cycle
     bool looping = true;

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/engine/Debug.h"
@@ -41,23 +42,30 @@ std::array<Vector3, 8> Corners(const Bounds& b) {
     return c;
 }
 
-// False only when every corner lies outside one and the same clip plane.
-bool InFrustum(const Matrix4x4& mvp, const Bounds& local) {
-    std::array<Vector4, 8> clip;
-    auto corners = Corners(local);
-    for (std::size_t i = 0; i < 8; ++i) clip[i] = mvp * Vector4(corners[i], 1.0f);
-    for (int axis = 0; axis < 3; ++axis)
-        for (float side : {-1.0f, 1.0f}) {
-            bool allOut = true;
-            for (const Vector4& v : clip)
-                if (side * v[axis] <= v.w) {
-                    allOut = false;
-                    break;
-                }
-            if (allOut) return false;
+// The six clip planes of a view-projection matrix as (n, d): inside where dot(n, p) + d >= 0.
+struct Frustum {
+    Vector4 planes[6];
+    explicit Frustum(const Matrix4x4& vp) {
+        const Vector4 row3{vp[0][3], vp[1][3], vp[2][3], vp[3][3]};
+        for (int axis = 0; axis < 3; ++axis) {
+            const Vector4 row{vp[0][axis], vp[1][axis], vp[2][axis], vp[3][axis]};
+            planes[axis * 2] = row3 + row;
+            planes[axis * 2 + 1] = row3 - row;
         }
-    return true;
-}
+    }
+    // False only when the whole box lies outside one and the same plane.
+    bool Overlaps(const Bounds& b) const {
+        for (const Vector4& p : planes) {
+            // The corner furthest along the plane's normal.
+            const Vector3 far{p.x >= 0 ? b.max.x : b.min.x, p.y >= 0 ? b.max.y : b.min.y, p.z >= 0 ? b.max.z : b.min.z};
+            if (p.x * far.x + p.y * far.y + p.z * far.z + p.w < 0) return false;
+        }
+        return true;
+    }
+};
+
+// Distance from a point to the nearest point of a box (0 inside it).
+float DistanceToBounds(const Vector3& p, const Bounds& b) { return Vec::Distance(p, glm::clamp(p, b.min, b.max)); }
 
 bool Drawable(const MeshRenderer* r, const Camera* cam) {
     return r && r->IsActiveAndEnabled() && (cam->cullingMask & (1 << (r->GetSceneObject()->layer & 31))) != 0;
@@ -67,7 +75,7 @@ template <class F>
 void RaiseOnObject(SceneObject* o, const char* name, F&& fn) {
     std::vector<Ref<Component>> receivers;
     for (const auto& c : o->Components())
-        if (c->IsActiveAndEnabled()) receivers.emplace_back(c.get());
+        if (c->IsActiveAndEnabled() && (c->CallbackMask() & kCallbackVisibility)) receivers.emplace_back(c.get());
     for (auto& r : receivers)
         if (Component* c = r.Get(); c && c->IsActiveAndEnabled())
             Engine::Current()->SafeCall(c, name, [&] { fn(*c); });
@@ -75,47 +83,115 @@ void RaiseOnObject(SceneObject* o, const char* name, F&& fn) {
 
 }  // namespace
 
-Bounds MeshRenderer::WorldBounds() const {
-    const Matrix4x4& m = GetSceneObject()->GetTransform().LocalToWorldMatrix();
-    Bounds out{{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
-    for (const Vector3& c : Corners(PrimitiveBounds(mesh))) {
-        Vector3 w = Vector3(m * Vector4(c, 1.0f));
-        out.min = glm::min(out.min, w);
-        out.max = glm::max(out.max, w);
+const Bounds& MeshRenderer::WorldBounds() const {
+    const Transform& t = GetSceneObject()->GetTransform();
+    const unsigned version = t.Version();
+    if (!boundsValid_ || boundsVersion_ != version || boundsMesh_ != mesh) {
+        const Matrix4x4& m = t.LocalToWorldMatrix();
+        Bounds out{{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
+        for (const Vector3& c : Corners(PrimitiveBounds(mesh))) {
+            Vector3 w = Vector3(m * Vector4(c, 1.0f));
+            out.min = glm::min(out.min, w);
+            out.max = glm::max(out.max, w);
+        }
+        worldBounds_ = out;
+        boundsVersion_ = version;
+        boundsMesh_ = mesh;
+        boundsValid_ = true;
     }
-    return out;
+    return worldBounds_;
+}
+
+void RenderSystem::Cull(Camera* cam, float aspect) {
+    Engine& engine = *Engine::Current();
+    culledPass_ = ++passes_;
+    culledFrame_ = engine.GetTime().frameCount;
+    culledCamera_ = cam;
+    culledAspect_ = aspect;
+    culledCount_ = 0;
+    for (auto& list : opaque_) list.clear();
+    blended_.clear();
+    const Frustum frustum(cam->ViewProjectionMatrix(aspect));
+    const Vector3 camPos = cam->GetSceneObject()->GetTransform().Position();
+    // Past the fog's end a surface is the fog colour whatever it is. Where the camera clears to that
+    // colour such a surface cannot be seen and is not drawn; against another sky its outline shows.
+    const float fogEnd = std::max(settings.fogEndDistance, settings.fogStartDistance);
+    auto near = [](float a, float b) { return std::fabs(a - b) <= 0.5f / 255.0f; };
+    const Color& sky = cam->backgroundColor;
+    const bool fogHides = settings.fog && cam->clearFlags == CameraClearFlags::SolidColor &&
+                          near(sky.r, settings.fogColor.r) && near(sky.g, settings.fogColor.g) &&
+                          near(sky.b, settings.fogColor.b);
+    const std::vector<Component*>& renderers = engine.Kept(EngineList::Renderers);
+    for (std::size_t i = 0; i < renderers.size(); ++i) {
+        auto* r = static_cast<MeshRenderer*>(renderers[i]);
+        if (!Drawable(r, cam)) continue;
+        const Bounds& b = r->WorldBounds();
+        if (!frustum.Overlaps(b)) {
+            ++culledCount_;
+            continue;
+        }
+        r->inViewPass_ = culledPass_;
+        if (fogHides && DistanceToBounds(camPos, b) > fogEnd) {
+            ++culledCount_;
+            continue;
+        }
+        if (r->color.a < 1.0f) blended_.push_back({Vec::Distance(camPos, b.Center()), r});
+        else opaque_[static_cast<std::size_t>(r->mesh)].push_back({DistanceToBounds(camPos, b), static_cast<std::uint32_t>(i), r});
+    }
 }
 
 void RenderSystem::UpdateVisibility() {
+    Engine& engine = *Engine::Current();
+    const std::vector<Component*>& listeners = engine.Kept(EngineList::VisibilityListeners);
+    if (listeners.empty() && visible_.empty()) return;
     Camera* cam = Camera::Main();
-    std::vector<MeshRenderer*> all;
-    Engine::Current()->FindObjectsOfType(all);
-    std::vector<Ref<MeshRenderer>> now;
-    if (cam) {
-        Matrix4x4 vp = cam->ViewProjectionMatrix(Camera::ScreenAspect());
-        for (MeshRenderer* r : all)
-            if (Drawable(r, cam) &&
-                InFrustum(vp * r->GetSceneObject()->GetTransform().LocalToWorldMatrix(), PrimitiveBounds(r->mesh)))
-                now.emplace_back(r);
+    // This frame's culling for drawing answers for the same camera; otherwise test the listeners' own.
+    const bool reuse = cam && culledFrame_ == engine.GetTime().frameCount && culledCamera_ == cam &&
+                       culledAspect_ == Camera::ScreenAspect();
+    const std::uint64_t pass = ++passes_;
+    const std::uint64_t inView = reuse ? culledPass_ : pass;
+    std::optional<Frustum> frustum;
+    if (cam && !reuse) frustum.emplace(cam->ViewProjectionMatrix(Camera::ScreenAspect()));
+    nowVisible_.clear();
+    for (std::size_t i = 0; i < listeners.size(); ++i) {
+        const Component* listener = listeners[i];
+        if (!listener) continue;
+        for (const auto& c : listener->GetSceneObject()->Components()) {
+            if (!c->InEngineList(EngineList::Renderers)) continue;
+            auto* r = static_cast<MeshRenderer*>(c.get());
+            if (r->seenPass_ == pass) continue;  // two listeners on one object
+            r->seenPass_ = pass;
+            if (!cam || !Drawable(r, cam)) continue;
+            if (!reuse && frustum->Overlaps(r->WorldBounds())) r->inViewPass_ = pass;
+            if (r->inViewPass_ == inView) nowVisible_.push_back(r);
+        }
     }
-    auto contains = [](const std::vector<Ref<MeshRenderer>>& v, const MeshRenderer* r) {
-        return std::any_of(v.begin(), v.end(), [r](const Ref<MeshRenderer>& x) { return x.Get() == r; });
-    };
-    std::vector<Ref<MeshRenderer>> before = std::move(visible_);
-    visible_ = now;
-    for (auto& ref : before)
-        if (MeshRenderer* r = ref.Get(); r && !contains(now, r)) {
+    // Linear: each renderer knows whether it was visible, and this pass stamped what is in view now.
+    wasVisible_.swap(visible_);
+    visible_.clear();
+    for (MeshRenderer* r : nowVisible_) visible_.emplace_back(r);
+    for (auto& ref : wasVisible_)
+        if (MeshRenderer* r = ref.Get(); r && r->visible_ && !(r->seenPass_ == pass && r->inViewPass_ == inView)) {
             r->visible_ = false;
             RaiseOnObject(r->GetSceneObject(), "OnBecameInvisible", [](Component& c) { c.OnBecameInvisible(); });
         }
-    for (auto& ref : now)
-        if (MeshRenderer* r = ref.Get(); r && !contains(before, r)) {
+    for (auto& ref : visible_)
+        if (MeshRenderer* r = ref.Get(); r && !r->visible_) {
             r->visible_ = true;
             RaiseOnObject(r->GetSceneObject(), "OnBecameVisible", [](Component& c) { c.OnBecameVisible(); });
         }
+    wasVisible_.clear();
 }
 
-void RenderSystem::OnSceneUnloading(Scene&) { visible_.clear(); }
+void RenderSystem::OnSceneUnloading(Scene&) {
+    visible_.clear();
+    wasVisible_.clear();
+    nowVisible_.clear();
+    for (auto& list : opaque_) list.clear();
+    blended_.clear();
+    culledFrame_ = -1;
+    culledCamera_ = nullptr;
+}
 
 // ---- Environments ----
 
@@ -160,43 +236,57 @@ void RenderSystem::ApplyEnvironment() {
 
 namespace {
 
+// Meshes are drawn instanced: the model matrix, colour and lighting switch come per instance.
 constexpr const char* kMeshVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec4 iColor;
+layout(location = 7) in float iLit;
 uniform mat4 uViewProj;
-uniform mat3 uNormalMatrix;
 out vec3 vNormal;
 out vec3 vWorld;
+flat out vec4 vColor;
+flat out float vLit;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 w = model * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    // Normals by the cofactor matrix: the inverse transpose times the determinant, with no inverse;
+    // the determinant's sign keeps mirrored objects' normals as the inverse would turn them.
+    mat3 m = mat3(model);
+    mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    vNormal = cofactor * aNormal * sign(dot(m[0], cofactor[0]));
+    vColor = iColor;
+    vLit = iLit;
     gl_Position = uViewProj * w;
 })";
 
 constexpr const char* kMeshFs = R"(#version 330 core
 in vec3 vNormal;
 in vec3 vWorld;
-uniform vec4 uColor;
+flat in vec4 vColor;
+flat in float vLit;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec3 uFog;  // start, end, on
-uniform float uLit;
 out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
     float diffuse = max(dot(n, -uLightDir), 0.0);
-    vec3 c = mix(uColor.rgb, uColor.rgb * (uAmbient + uLightColor * diffuse), uLit);
+    vec3 c = mix(vColor.rgb, vColor.rgb * (uAmbient + uLightColor * diffuse), vLit);
     if (uFog.z > 0.5) {
         float d = length(vWorld - uCameraPos);
         float f = clamp((uFog.y - d) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
         c = mix(uFogColor, c, f);
     }
-    fragColor = vec4(c, uColor.a);
+    fragColor = vec4(c, vColor.a);
 })";
 
 // A full-screen triangle at the far plane; each pixel's view ray picks its colour from the horizon up.
@@ -351,7 +441,8 @@ MeshBuilder BuildPrimitive(PrimitiveType type) {
             m.Quad({-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0, 0, -1});
             break;
         case PrimitiveType::Sphere: {
-            const int rings = 16, segs = 24;
+            // 16 segments keep the outline within a pixel of a circle up to 60 pixels across.
+            const int rings = 10, segs = 16;
             for (int r = 0; r <= rings; ++r) {
                 float phi = kPi * static_cast<float>(r) / rings;
                 for (int s = 0; s <= segs; ++s) {
@@ -393,6 +484,13 @@ struct GpuMesh {
     GLsizei count = 0;
 };
 
+// Per-instance data of the mesh shader: the model matrix by columns, the colour, lit or flat.
+struct MeshInstance {
+    float model[16];
+    float color[4];
+    float lit;
+};
+
 struct ParticleVertex {
     float x, y, z, u, v, r, g, b, a;
 };
@@ -409,8 +507,11 @@ struct RenderSystem::Gpu {
     GLint skyInvViewProj = -1, skyCameraPos = -1, skySky = -1, skyHorizon = -1, skySunDir = -1, skySunColor = -1,
           skySunGlow = -1;
     struct {
-        GLint model, viewProj, normalMatrix, color, lightDir, lightColor, ambient, cameraPos, fogColor, fog, lit;
+        GLint viewProj, lightDir, lightColor, ambient, cameraPos, fogColor, fog;
     } mu{};
+    GLuint instanceVbo = 0;
+    std::size_t instanceCapacity = 0;  // instances the buffer holds
+    std::vector<MeshInstance> instances;
     GLint particleViewProj = -1, particleSoft = -1, imguiProj = -1, imguiTexture = -1;
     std::array<GpuMesh, 5> meshes{};
     GLuint particleVao = 0, particleVbo = 0, particleIbo = 0;
@@ -425,6 +526,7 @@ struct RenderSystem::Gpu {
             glDeleteBuffers(1, &m.ibo);
             glDeleteVertexArrays(1, &m.vao);
         }
+        glDeleteBuffers(1, &instanceVbo);
         glDeleteBuffers(1, &particleVbo);
         glDeleteBuffers(1, &particleIbo);
         glDeleteVertexArrays(1, &particleVao);
@@ -473,17 +575,16 @@ bool RenderSystem::AttachContext(std::string& error) {
     gpu->skySunGlow = glGetUniformLocation(gpu->skyProgram, "uSunGlow");
     glGenVertexArrays(1, &gpu->skyVao);
     GLuint p = gpu->meshProgram;
-    gpu->mu = {glGetUniformLocation(p, "uModel"),     glGetUniformLocation(p, "uViewProj"),
-               glGetUniformLocation(p, "uNormalMatrix"), glGetUniformLocation(p, "uColor"),
-               glGetUniformLocation(p, "uLightDir"),  glGetUniformLocation(p, "uLightColor"),
-               glGetUniformLocation(p, "uAmbient"),   glGetUniformLocation(p, "uCameraPos"),
-               glGetUniformLocation(p, "uFogColor"),  glGetUniformLocation(p, "uFog"),
-               glGetUniformLocation(p, "uLit")};
+    gpu->mu = {glGetUniformLocation(p, "uViewProj"), glGetUniformLocation(p, "uLightDir"),
+               glGetUniformLocation(p, "uLightColor"), glGetUniformLocation(p, "uAmbient"),
+               glGetUniformLocation(p, "uCameraPos"), glGetUniformLocation(p, "uFogColor"),
+               glGetUniformLocation(p, "uFog")};
     gpu->particleViewProj = glGetUniformLocation(gpu->particleProgram, "uViewProj");
     gpu->particleSoft = glGetUniformLocation(gpu->particleProgram, "uSoft");
     gpu->imguiProj = glGetUniformLocation(gpu->imguiProgram, "uProj");
     gpu->imguiTexture = glGetUniformLocation(gpu->imguiProgram, "uTexture");
 
+    glGenBuffers(1, &gpu->instanceVbo);
     for (int t = 0; t < 5; ++t) {
         MeshBuilder b = BuildPrimitive(static_cast<PrimitiveType>(t));
         GpuMesh& m = gpu->meshes[static_cast<std::size_t>(t)];
@@ -500,6 +601,11 @@ bool RenderSystem::AttachContext(std::string& error) {
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(0));
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(3 * sizeof(float)));
+        // Instance attributes: pointed at their range of the instance buffer before each draw.
+        for (GLuint a = 2; a <= 7; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
         m.count = static_cast<GLsizei>(b.i.size());
     }
 
@@ -570,8 +676,12 @@ bool RenderSystem::AttachContext(std::string& error) {
 void RenderSystem::DetachContext() { gpu_.reset(); }
 
 void RenderSystem::OnRender() {
+    // Drawing culls first, so the visibility pass reads the same result instead of culling again.
+    const bool draw = gpu_ && drawThisFrame_;
+    if (draw)
+        if (Camera* cam = Camera::Main()) Cull(cam, static_cast<float>(width_) / static_cast<float>(height_));
     UpdateVisibility();
-    if (gpu_ && drawThisFrame_) DrawFrame();
+    if (draw) DrawFrame();
     // Debug lines are kept while the overlay shows; this frame's have had their chance to be drawn.
     if (auto* overlay = Engine::Current()->GetSystem<DevOverlay>()) Debug::SetLinesEnabled(overlay->Visible());
     Debug::EndFrameLines(Engine::Current()->GetTime().unscaledTime);
@@ -579,7 +689,28 @@ void RenderSystem::OnRender() {
 
 namespace {
 
-void DrawImGui(RenderSystem::Gpu&, ImDrawData*, int, int);
+void DrawImGui(RenderSystem::Gpu&, ImDrawData*, int, int, RenderSystem::Stats&);
+
+// Points the instance attributes of the bound vertex array at `first` onwards of the instance buffer.
+void PointInstances(std::size_t first) {
+    const std::size_t base = first * sizeof(MeshInstance);
+    for (GLuint column = 0; column < 4; ++column)
+        glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                              reinterpret_cast<void*>(base + offsetof(MeshInstance, model) + column * 4 * sizeof(float)));
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), reinterpret_cast<void*>(base + offsetof(MeshInstance, color)));
+    glVertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), reinterpret_cast<void*>(base + offsetof(MeshInstance, lit)));
+}
+
+void AppendInstance(std::vector<MeshInstance>& out, const MeshRenderer& r) {
+    MeshInstance& i = out.emplace_back();
+    const Matrix4x4& model = r.GetSceneObject()->GetTransform().LocalToWorldMatrix();
+    std::memcpy(i.model, &model[0][0], sizeof i.model);
+    i.color[0] = r.color.r;
+    i.color[1] = r.color.g;
+    i.color[2] = r.color.b;
+    i.color[3] = r.color.a;
+    i.lit = r.receiveLighting ? 1.0f : 0.0f;
+}
 
 }  // namespace
 
@@ -601,37 +732,20 @@ void RenderSystem::DrawFrame() {
 
     if (cam) {
         float aspect = static_cast<float>(width_) / static_cast<float>(height_);
+        // A direct call (tests, tools) or a camera switched by a visibility callback culls afresh.
+        if (culledFrame_ != engine.GetTime().frameCount || culledCamera_ != cam || culledAspect_ != aspect) Cull(cam, aspect);
         Matrix4x4 vp = cam->ViewProjectionMatrix(aspect);
         Vector3 camPos = cam->GetSceneObject()->GetTransform().Position();
         Vector3 lightDir = Vec::Normalized(settings.defaultLightDirection);
         Color lightColor{1, 0.96f, 0.9f, 1};
-        std::vector<Light*> lights;
-        engine.FindObjectsOfType(lights);
-        for (Light* l : lights)
-            if (l->IsActiveAndEnabled()) {
+        const std::vector<Component*>& lights = engine.Kept(EngineList::Lights);
+        for (std::size_t i = 0; i < lights.size(); ++i)
+            if (auto* l = static_cast<Light*>(lights[i])) {
                 lightDir = l->GetSceneObject()->GetTransform().Forward();
                 lightColor = l->color * l->intensity;
                 break;
             }
 
-        if (sky) {
-            // Behind everything: drawn at the far plane without writing depth.
-            Matrix4x4 inv = glm::inverse(vp);
-            Vector3 sunDir = -lightDir;
-            glDisable(GL_DEPTH_TEST);
-            glDepthMask(GL_FALSE);
-            glUseProgram(g.skyProgram);
-            glUniformMatrix4fv(g.skyInvViewProj, 1, GL_FALSE, &inv[0][0]);
-            glUniform3f(g.skyCameraPos, camPos.x, camPos.y, camPos.z);
-            glUniform3f(g.skySky, settings.skyColor.r, settings.skyColor.g, settings.skyColor.b);
-            glUniform3f(g.skyHorizon, settings.horizonColor.r, settings.horizonColor.g, settings.horizonColor.b);
-            glUniform3f(g.skySunDir, sunDir.x, sunDir.y, sunDir.z);
-            glUniform3f(g.skySunColor, lightColor.r, lightColor.g, lightColor.b);
-            glUniform1f(g.skySunGlow, settings.sunGlow);
-            glBindVertexArray(g.skyVao);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            glDepthMask(GL_TRUE);
-        }
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_CULL_FACE);
@@ -643,52 +757,93 @@ void RenderSystem::DrawFrame() {
         glUniform3f(g.mu.cameraPos, camPos.x, camPos.y, camPos.z);
         glUniform3f(g.mu.fogColor, settings.fogColor.r, settings.fogColor.g, settings.fogColor.b);
         glUniform3f(g.mu.fog, settings.fogStartDistance, settings.fogEndDistance, settings.fog ? 1.0f : 0.0f);
+        stats_.meshesCulled = culledCount_;
 
-        std::vector<MeshRenderer*> renderers;
-        engine.FindObjectsOfType(renderers);
-        std::vector<std::pair<float, MeshRenderer*>> blended;
-        auto draw = [&](MeshRenderer* r) {
-            const Matrix4x4& model = r->GetSceneObject()->GetTransform().LocalToWorldMatrix();
-            glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-            glUniformMatrix4fv(g.mu.model, 1, GL_FALSE, &model[0][0]);
-            glUniformMatrix3fv(g.mu.normalMatrix, 1, GL_FALSE, &normal[0][0]);
-            glUniform4f(g.mu.color, r->color.r, r->color.g, r->color.b, r->color.a);
-            glUniform1f(g.mu.lit, r->receiveLighting ? 1.0f : 0.0f);
-            const GpuMesh& m = g.meshes[static_cast<std::size_t>(r->mesh)];
-            glBindVertexArray(m.vao);
-            glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
-            ++stats_.meshesDrawn;
-        };
-        for (MeshRenderer* r : renderers) {
-            if (!Drawable(r, cam)) continue;
-            const Matrix4x4& model = r->GetSceneObject()->GetTransform().LocalToWorldMatrix();
-            if (!InFrustum(vp * model, PrimitiveBounds(r->mesh))) {
-                ++stats_.meshesCulled;
-                continue;
-            }
-            if (r->color.a < 1.0f) blended.push_back({Vec::Distance(camPos, Vector3(model[3])), r});
-            else draw(r);
+        // One instance buffer per frame: the opaque meshes grouped by mesh (each group in hierarchy
+        // order, one draw), then the blended ones back to front (one draw each, over the opaque ones).
+        std::sort(blended_.begin(), blended_.end(), [](auto& a, auto& b) { return a.first > b.first; });
+        auto& instances = g.instances;
+        instances.clear();
+        std::size_t groupStart[6] = {};
+        for (std::size_t mesh = 0; mesh < 5; ++mesh) {
+            groupStart[mesh] = instances.size();
+            // Nearest first, so the depth test spares the pixels of what lies behind (ties keep hierarchy order).
+            auto& group = opaque_[mesh];
+            std::sort(group.begin(), group.end(), [](const OpaqueEntry& a, const OpaqueEntry& b) {
+                return a.distance != b.distance ? a.distance < b.distance : a.order < b.order;
+            });
+            for (const OpaqueEntry& e : group)
+                if (e.renderer->IsActiveAndEnabled()) AppendInstance(instances, *e.renderer);
         }
-        // Blended meshes back to front, over the opaque ones, without writing depth.
-        std::sort(blended.begin(), blended.end(), [](auto& a, auto& b) { return a.first > b.first; });
+        groupStart[5] = instances.size();
+        std::erase_if(blended_, [](const auto& e) { return !e.second->IsActiveAndEnabled(); });
+        for (auto& [d, r] : blended_) AppendInstance(instances, *r);
+        glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
+        if (instances.size() > g.instanceCapacity) {
+            g.instanceCapacity = std::max(instances.size(), g.instanceCapacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instanceCapacity * sizeof(MeshInstance)), nullptr, GL_STREAM_DRAW);
+        }
+        if (!instances.empty())
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances.size() * sizeof(MeshInstance)), instances.data());
+        for (std::size_t mesh = 0; mesh < 5; ++mesh) {
+            const auto count = static_cast<GLsizei>(groupStart[mesh + 1] - groupStart[mesh]);
+            if (count == 0) continue;
+            const GpuMesh& m = g.meshes[mesh];
+            glBindVertexArray(m.vao);
+            PointInstances(groupStart[mesh]);
+            glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, count);
+            stats_.meshesDrawn += count;
+            ++stats_.drawCalls;
+            stats_.triangles += static_cast<long>(m.count / 3) * count;
+        }
+        if (sky) {
+            // After the opaque meshes, at the far plane, tested against their depth and not writing it: only
+            // the pixels nothing covers are shaded (the sky's colour is the costliest to work out per pixel).
+            Matrix4x4 inv = glm::inverse(vp);
+            Vector3 sunDir = -lightDir;
+            glDepthMask(GL_FALSE);
+            glUseProgram(g.skyProgram);
+            glUniformMatrix4fv(g.skyInvViewProj, 1, GL_FALSE, &inv[0][0]);
+            glUniform3f(g.skyCameraPos, camPos.x, camPos.y, camPos.z);
+            glUniform3f(g.skySky, settings.skyColor.r, settings.skyColor.g, settings.skyColor.b);
+            glUniform3f(g.skyHorizon, settings.horizonColor.r, settings.horizonColor.g, settings.horizonColor.b);
+            glUniform3f(g.skySunDir, sunDir.x, sunDir.y, sunDir.z);
+            glUniform3f(g.skySunColor, lightColor.r, lightColor.g, lightColor.b);
+            glUniform1f(g.skySunGlow, settings.sunGlow);
+            glBindVertexArray(g.skyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++stats_.drawCalls;
+            ++stats_.triangles;
+        }
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (auto& [d, r] : blended) draw(r);
+        for (std::size_t k = 0; k < blended_.size(); ++k) {
+            const GpuMesh& m = g.meshes[static_cast<std::size_t>(blended_[k].second->mesh)];
+            glBindVertexArray(m.vao);
+            PointInstances(groupStart[5] + k);
+            glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, 1);
+            ++stats_.meshesDrawn;
+            ++stats_.drawCalls;
+            stats_.triangles += m.count / 3;
+        }
 
         // Particles: camera-facing quads built on the CPU, one draw per system.
-        std::vector<ParticleSystem*> systems;
-        engine.FindObjectsOfType(systems);
+        const std::vector<Component*>& systems = engine.Kept(EngineList::ParticleSystems);
         Vector3 right = cam->GetSceneObject()->GetTransform().Right();
         Vector3 up = cam->GetSceneObject()->GetTransform().Up();
         glUseProgram(g.particleProgram);
         glUniformMatrix4fv(g.particleViewProj, 1, GL_FALSE, &vp[0][0]);
         glBindVertexArray(g.particleVao);
-        for (ParticleSystem* ps : systems) {
-            if (!ps->IsActiveAndEnabled() || ps->ParticleCount() == 0) continue;
+        for (std::size_t s = 0; s < systems.size(); ++s) {
+            auto* ps = static_cast<ParticleSystem*>(systems[s]);
+            if (!ps || !ps->IsActiveAndEnabled() || ps->ParticleCount() == 0) continue;
             if ((cam->cullingMask & (1 << (ps->GetSceneObject()->layer & 31))) == 0) continue;
             auto& verts = g.particleVerts;
             verts.clear();
+            // Room (and indices) for the most this system may hold, so a growing effect does not allocate.
+            const std::size_t most = static_cast<std::size_t>(std::clamp(ps->maxParticles, 0, 4096));
+            if (verts.capacity() < most * 4) verts.reserve(most * 4);
             for (const Particle& p : ps->Particles()) {
                 Vector3 c = ps->WorldPositionOf(p);
                 float half = ps->SizeOf(p) * 0.5f;
@@ -703,13 +858,14 @@ void RenderSystem::DrawFrame() {
             }
             std::size_t count = verts.size() / 4;
             if (count > g.particleCapacity) {
+                const std::size_t quads = std::max(count, most);
                 std::vector<std::uint32_t> idx;
-                idx.reserve(count * 6);
-                for (std::uint32_t q = 0; q < count; ++q)
+                idx.reserve(quads * 6);
+                for (std::uint32_t q = 0; q < quads; ++q)
                     idx.insert(idx.end(), {q * 4, q * 4 + 1, q * 4 + 2, q * 4, q * 4 + 2, q * 4 + 3});
                 glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
                              GL_DYNAMIC_DRAW);
-                g.particleCapacity = count;
+                g.particleCapacity = quads;
             }
             glBindBuffer(GL_ARRAY_BUFFER, g.particleVbo);
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(ParticleVertex)), verts.data(),
@@ -718,6 +874,8 @@ void RenderSystem::DrawFrame() {
             glUniform1f(g.particleSoft, ps->look == ParticleLook::SoftCircle ? 1.0f : 0.0f);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_INT, nullptr);
             stats_.particlesDrawn += static_cast<int>(count);
+            ++stats_.drawCalls;
+            stats_.triangles += static_cast<long>(count) * 2;
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
@@ -736,13 +894,13 @@ void RenderSystem::DrawFrame() {
     if (cam && Debug::LinesEnabled()) DrawDebugLines(*cam, screen);
     if (auto* overlay = engine.GetSystem<DevOverlay>()) overlay->Draw();
     ImGui::Render();
-    DrawImGui(g, ImGui::GetDrawData(), width_, height_);
+    DrawImGui(g, ImGui::GetDrawData(), width_, height_, stats_);
     if (previous) ImGui::SetCurrentContext(previous);
 }
 
 namespace {
 
-void DrawImGui(RenderSystem::Gpu& g, ImDrawData* data, int width, int height) {
+void DrawImGui(RenderSystem::Gpu& g, ImDrawData* data, int width, int height, RenderSystem::Stats& stats) {
     if (!data || data->CmdListsCount == 0) return;
     glEnable(GL_BLEND);
     glBlendEquation(GL_FUNC_ADD);
@@ -781,6 +939,8 @@ void DrawImGui(RenderSystem::Gpu& g, ImDrawData* data, int width, int height) {
                                      sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
                                      reinterpret_cast<void*>(static_cast<std::uintptr_t>(cmd.IdxOffset * sizeof(ImDrawIdx))),
                                      static_cast<GLint>(cmd.VtxOffset));
+            ++stats.drawCalls;
+            stats.triangles += cmd.ElemCount / 3;
         }
     }
     glDisable(GL_SCISSOR_TEST);

@@ -3,7 +3,8 @@
 // drawn from Camera::Main() by the RenderSystem; visibility callbacks for the objects it draws.
 //
 // The RenderSystem works without a graphics context too: it still tracks which renderers are in view
-// (OnBecameVisible / OnBecameInvisible) every frame, so a headless run behaves as a windowed one.
+// (OnBecameVisible / OnBecameInvisible) every frame, so a headless run behaves as a windowed one. Only
+// renderers whose object has a component listening for those callbacks are tracked.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -36,6 +37,8 @@ void RegisterRenderTypes(TypeRegistry& registry);
 
 class MeshRenderer : public Component {
 public:
+    static constexpr std::uint32_t kEngineLists = EngineListBit(EngineList::Renderers);
+
     PrimitiveType mesh = PrimitiveType::Box;
     Color color{1, 1, 1, 1};  // the material colour; alpha below 1 draws blended after opaque meshes
     bool receiveLighting = true;  // false: flat colour (sky, markers)
@@ -45,20 +48,28 @@ public:
     // Takes the material's look (colour and lighting); the renderer keeps no link to it.
     void SetMaterial(const Material& material);
 
-    // World-space bounds from the object's transform.
-    Bounds WorldBounds() const;
-    // True between OnBecameVisible and OnBecameInvisible.
+    // World-space bounds from the object's transform; kept until the transform or the mesh changes.
+    const Bounds& WorldBounds() const;
+    // True between OnBecameVisible and OnBecameInvisible (tracked only while the object listens).
     bool IsVisible() const { return visible_; }
 
 private:
     friend class RenderSystem;
     bool visible_ = false;
+    std::uint64_t seenPass_ = 0;    // visibility pass that last looked at this renderer
+    std::uint64_t inViewPass_ = 0;  // culling pass that last found it in the view
+    mutable Bounds worldBounds_;
+    mutable unsigned boundsVersion_ = 0;
+    mutable PrimitiveType boundsMesh_ = PrimitiveType::Box;
+    mutable bool boundsValid_ = false;
 };
 
 // A directional light: light travels along the object's forward (+Z). The first active one is used;
 // without any, a default sun from above and in front.
 class Light : public Component {
 public:
+    static constexpr std::uint32_t kEngineLists = EngineListBit(EngineList::Lights);
+
     Color color{1, 0.96f, 0.9f, 1};
     float intensity = 1.0f;  // usual 0.5..1.5
 };
@@ -126,7 +137,8 @@ public:
     void SetOverlayPointer(Vector2 topLeftPixels, int buttons, float wheel);
     // True while the overlay shows and the pointer is over one of its windows: the game should not get it.
     bool OverlayCapturesPointer() const;
-    // Updates every renderer's visibility against Camera::Main() and raises the callbacks.
+    // Updates the visibility of every renderer on a listening object against Camera::Main() and
+    // raises the callbacks. Reuses this frame's culling for drawing when there was one.
     void UpdateVisibility();
     // Environments put their values into `settings` while they are in force; the settings as they
     // were before the first one come back when the last one goes.
@@ -136,8 +148,10 @@ public:
     // Numbers of the last drawn frame.
     struct Stats {
         int meshesDrawn = 0;
-        int meshesCulled = 0;
+        int meshesCulled = 0;  // outside the view, or wholly inside the fog
         int particlesDrawn = 0;
+        int drawCalls = 0;
+        long triangles = 0;
     };
     const Stats& LastStats() const { return stats_; }
 
@@ -145,6 +159,8 @@ public:
     struct Gpu;
 
 private:
+    // One culling pass from `cam` for drawing: fills the per-mesh and blended lists, stamps what is in view.
+    void Cull(Camera* cam, float aspect);
     void ApplyEnvironment();
 
     std::unique_ptr<Gpu> gpu_;
@@ -154,6 +170,23 @@ private:
     int width_ = 540, height_ = 960;
     bool drawThisFrame_ = true;
     Stats stats_;
+
+    // Scratch lists kept between frames, so a steady frame allocates nothing.
+    std::uint64_t passes_ = 0;       // culling and visibility passes so far
+    std::uint64_t culledPass_ = 0;   // the pass of the last Cull
+    long culledFrame_ = -1;          // its frame, camera and aspect, for the visibility pass to reuse
+    const Camera* culledCamera_ = nullptr;
+    float culledAspect_ = 0;
+    int culledCount_ = 0;
+    struct OpaqueEntry {
+        float distance;      // from the camera to the bounds
+        std::uint32_t order; // place in hierarchy order, for ties
+        MeshRenderer* renderer;
+    };
+    std::vector<OpaqueEntry> opaque_[5];                     // per mesh
+    std::vector<std::pair<float, MeshRenderer*>> blended_;  // distance to the camera
+    std::vector<MeshRenderer*> nowVisible_;
+    std::vector<Ref<MeshRenderer>> wasVisible_;
 };
 
 }  // namespace Platform

@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/engine/BlockPool.h"  // Required for: frames and states from recycled memory
 #include "platform/engine/Component.h"
 
 namespace Platform {
@@ -67,7 +68,12 @@ std::uint64_t NextTaskId();
 class Task {
 public:
     struct promise_type {
-        std::shared_ptr<TaskState> state = std::make_shared<TaskState>();
+        // Coroutine frames and their shared states come from the block pool: tasks started at every
+        // shift or turbo cost no heap call once the pool has grown.
+        static void* operator new(std::size_t size) { return Detail::PoolAllocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { Detail::PoolFree(frame, size); }
+
+        std::shared_ptr<TaskState> state = std::allocate_shared<TaskState>(Detail::PoolAllocator<TaskState>());
 
         promise_type() { Bind(Detail::AmbientOwner()); }
         template <class Self, class... A>
@@ -166,7 +172,11 @@ private:
 // Scheduler of the engine: waits, routines and delayed calls. Main thread only.
 class Scheduler {
 public:
-    Scheduler() = default;
+    // Room for the usual waits at once, so starting a task mid-race does not grow the list.
+    Scheduler() {
+        waiters_.reserve(64);
+        calls_.reserve(64);
+    }
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;

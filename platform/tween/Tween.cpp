@@ -2,6 +2,7 @@
 #include "platform/tween/Tween.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
 #include <optional>
@@ -274,9 +275,17 @@ void MoveTo(TweenCore& c, double target, Move mode) {
         if (c.complete) return;
         c.complete = true;
         if (!c.parent) c.playing = false;
-        std::vector<std::function<void()>> callbacks = c.onComplete;
-        for (const auto& fn : callbacks) {
-            Fire(c, fn, "OnComplete");
+        // A snapshot, as callbacks may add callbacks; on the stack for the usual few.
+        constexpr std::size_t kInline = 4;
+        const std::size_t count = c.onComplete.size();
+        std::array<std::function<void()>, kInline> inlineCallbacks;
+        TweenCore::List<std::function<void()>> moreCallbacks;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i < kInline) inlineCallbacks[i] = c.onComplete[i];
+            else moreCallbacks.push_back(c.onComplete[i]);
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            Fire(c, i < kInline ? inlineCallbacks[i] : moreCallbacks[i - kInline], "OnComplete");
             if (!c.alive || !c.complete) return;  // killed, or restarted by the callback
         }
         if (c.autoKill && !c.parent) KillCore(c, true);
@@ -379,6 +388,9 @@ struct TweenManager::Impl {
     TweenManager* self = nullptr;
     std::vector<std::unique_ptr<TweenCore>> roots;
     int busy = 0;  // passes and handle calls in progress: memory of dead tweens is kept until 0
+
+    // Room for the tweens a HUD runs at once, so making one mid-race does not grow the list.
+    Impl() { roots.reserve(256); }
 
     ~Impl() {
         for (auto& c : roots)

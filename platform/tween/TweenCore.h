@@ -9,13 +9,14 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/engine/BlockPool.h"  // Required for: tweens and plugins from recycled memory
 #include "platform/tween/Tween.h"
 
 namespace Platform::Detail {
 
 // What a tween animates. Startup reads the start values once; Apply writes the value for eased
 // progress `e` (0 start, 1 end; eases may overshoot) in incremental loop `loop` (0 unless incremental).
-class TweenPlugin {
+class TweenPlugin : public Pooled {
 public:
     virtual ~TweenPlugin() = default;
     virtual void Startup(bool relative) = 0;
@@ -122,7 +123,11 @@ private:
 enum class TweenKind { Tweener, Sequence };
 
 // One tween, sequence or delayed call. Lives in its manager (roots) or inside its sequence (nested).
-struct TweenCore {
+// Cores, their plugins and their callback lists come from the block pool: tweens made every frame
+// (a pop on each charge change) cost no heap call once the pool has grown.
+struct TweenCore : Pooled {
+    template <class T>
+    using List = std::vector<T, PoolAllocator<T>>;
     struct Item {
         double start = 0;
         std::unique_ptr<TweenCore> child;  // null for a callback
@@ -168,12 +173,12 @@ struct TweenCore {
 
     // Callbacks.
     std::function<void()> onStart, onPlay, onPause, onUpdate, onStepComplete, onKill, onRewind;
-    std::vector<std::function<void()>> onComplete;
+    List<std::function<void()>> onComplete;
 
     std::unique_ptr<TweenPlugin> plugin;
 
     // Sequences.
-    std::vector<Item> items;
+    List<Item> items;
     double lastPlacedStart = 0;
     double sequenceTime = -1;  // timeline time last applied; -1 before the first apply of a pass
 

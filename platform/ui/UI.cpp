@@ -106,24 +106,29 @@ void AppendArc(std::vector<Vector2>& out, Vector2 center, float radius, float fr
     }
 }
 
-std::vector<Vector2> RoundedRect(const Rect& r, const Vector4& radii) {
+// Corner radii limited to half the shorter side: top-left, top-right, bottom-right, bottom-left.
+Vector4 LimitedRadii(const Rect& r, const Vector4& radii) {
     float limit = std::max(0.0f, std::min(r.width, r.height) * 0.5f);
     auto lim = [&](float v) { return Mathf::Clamp(v, 0.0f, limit); };
-    float tl = lim(radii.x), tr = lim(radii.y), br = lim(radii.z), bl = lim(radii.w);
-    std::vector<Vector2> pts;
+    return {lim(radii.x), lim(radii.y), lim(radii.z), lim(radii.w)};
+}
+
+void RoundedRectInto(const Rect& r, const Vector4& radii, std::vector<Vector2>& pts) {
+    const Vector4 l = LimitedRadii(r, radii);
+    float tl = l.x, tr = l.y, br = l.z, bl = l.w;
+    pts.clear();
     Vector2 mn = r.Min(), mx = r.Max();
     // Counter-clockwise from the bottom-right corner.
     AppendArc(pts, {mx.x - br, mn.y + br}, br, -90, 0);
     AppendArc(pts, {mx.x - tr, mx.y - tr}, tr, 0, 90);
     AppendArc(pts, {mn.x + tl, mx.y - tl}, tl, 90, 180);
     AppendArc(pts, {mn.x + bl, mn.y + bl}, bl, 180, 270);
-    return pts;
 }
 
-// Keeps the part of a convex polygon where dot(n, p) >= k.
-std::vector<Vector2> ClipHalfPlane(const std::vector<Vector2>& poly, Vector2 n, float k) {
-    std::vector<Vector2> out;
-    if (poly.empty()) return out;
+// Keeps the part of a convex polygon where dot(n, p) >= k; `out` must not be `poly`.
+void ClipHalfPlaneInto(const std::vector<Vector2>& poly, Vector2 n, float k, std::vector<Vector2>& out) {
+    out.clear();
+    if (poly.empty()) return;
     for (std::size_t i = 0; i < poly.size(); ++i) {
         Vector2 p = poly[i], q = poly[(i + 1) % poly.size()];
         float dp = glm::dot(n, p) - k, dq = glm::dot(n, q) - k;
@@ -131,20 +136,30 @@ std::vector<Vector2> ClipHalfPlane(const std::vector<Vector2>& poly, Vector2 n, 
         if ((dp >= 0) != (dq >= 0)) out.push_back(p + (q - p) * (dp / (dp - dq)));
     }
     if (out.size() < 3) out.clear();
-    return out;
 }
 
-bool InsideConvex(const std::vector<Vector2>& poly, Vector2 p) {
-    if (poly.size() < 3) return false;
-    for (std::size_t i = 0; i < poly.size(); ++i) {
-        Vector2 a = poly[i], b = poly[(i + 1) % poly.size()];
-        Vector2 e = b - a, v = p - a;
-        // Arcs that meet (a radius of half the side) leave near-duplicate points; the rounding noise
-        // of such an edge must not reject points deep inside.
-        if (e.x * e.x + e.y * e.y < 1e-6f) continue;
-        if (e.x * v.y - e.y * v.x < -1e-4f) return false;
-    }
-    return true;
+// Whether a point lies in the rectangle with its corners rounded (edges included).
+bool InsideRoundedRect(Vector2 p, const Rect& r, const Vector4& radii) {
+    if (!r.Contains(p)) return false;
+    const Vector4 l = LimitedRadii(r, radii);
+    const Vector2 mn = r.Min(), mx = r.Max();
+    auto outsideCorner = [&p](Vector2 centre, float radius, bool right, bool top) {
+        if (radius <= 0) return false;
+        const bool inSquare = (right ? p.x > centre.x : p.x < centre.x) && (top ? p.y > centre.y : p.y < centre.y);
+        const Vector2 d = p - centre;
+        return inSquare && d.x * d.x + d.y * d.y > radius * radius;
+    };
+    return !outsideCorner({mn.x + l.x, mx.y - l.x}, l.x, false, true) && !outsideCorner({mx.x - l.y, mx.y - l.y}, l.y, true, true) &&
+           !outsideCorner({mx.x - l.z, mn.y + l.z}, l.z, true, false) && !outsideCorner({mn.x + l.w, mn.y + l.w}, l.w, false, false);
+}
+
+// Scratch polygons of Image shapes, kept between calls so painting allocates nothing.
+struct ShapeScratch {
+    std::vector<Vector2> shape, a, b;
+};
+ShapeScratch& Scratch() {
+    static ShapeScratch scratch;
+    return scratch;
 }
 
 }  // namespace
@@ -227,28 +242,30 @@ RectTransform* Graphic::GetRectTransform() const { return GetComponent<RectTrans
 
 void Image::SetFillAmount(float amount) { fillAmount_ = Mathf::Clamp01(amount); }
 
-std::vector<std::vector<Vector2>> Image::BuildShape(const Rect& rect) const {
-    std::vector<std::vector<Vector2>> pieces;
-    if (rect.width <= 0 || rect.height <= 0) return pieces;
-    std::vector<Vector2> shape = RoundedRect(rect, cornerRadii);
+template <class F>
+void Image::ForEachPiece(const Rect& rect, F&& piece) const {
+    if (rect.width <= 0 || rect.height <= 0) return;
+    ShapeScratch& s = Scratch();
+    std::vector<Vector2>& shape = s.shape;
+    RoundedRectInto(rect, cornerRadii, shape);
     if (type != ImageType::Filled || fillAmount_ >= 1.0f) {
-        pieces.push_back(std::move(shape));
-        return pieces;
+        piece(shape);
+        return;
     }
-    if (fillAmount_ <= 0.0f) return pieces;
+    if (fillAmount_ <= 0.0f) return;
     switch (fillMethod) {
         case FillMethod::Horizontal: {
             float cut = rect.width * fillAmount_;
-            auto p = fillOrigin == 1 ? ClipHalfPlane(shape, {1, 0}, rect.x + rect.width - cut)
-                                     : ClipHalfPlane(shape, {-1, 0}, -(rect.x + cut));
-            if (!p.empty()) pieces.push_back(std::move(p));
+            if (fillOrigin == 1) ClipHalfPlaneInto(shape, {1, 0}, rect.x + rect.width - cut, s.a);
+            else ClipHalfPlaneInto(shape, {-1, 0}, -(rect.x + cut), s.a);
+            if (!s.a.empty()) piece(s.a);
             break;
         }
         case FillMethod::Vertical: {
             float cut = rect.height * fillAmount_;
-            auto p = fillOrigin == 1 ? ClipHalfPlane(shape, {0, 1}, rect.y + rect.height - cut)
-                                     : ClipHalfPlane(shape, {0, -1}, -(rect.y + cut));
-            if (!p.empty()) pieces.push_back(std::move(p));
+            if (fillOrigin == 1) ClipHalfPlaneInto(shape, {0, 1}, rect.y + rect.height - cut, s.a);
+            else ClipHalfPlaneInto(shape, {0, -1}, -(rect.y + cut), s.a);
+            if (!s.a.empty()) piece(s.a);
             break;
         }
         case FillMethod::Radial360: {
@@ -266,31 +283,61 @@ std::vector<std::vector<Vector2>> Image::BuildShape(const Rect& rect) const {
                 Vector2 d1{std::cos(a1 * Mathf::Deg2Rad), std::sin(a1 * Mathf::Deg2Rad)};
                 // Left of d0 and right of d1, both through the centre.
                 Vector2 n0{-d0.y, d0.x}, n1{d1.y, -d1.x};
-                auto p = ClipHalfPlane(shape, n0, glm::dot(n0, c));
-                p = ClipHalfPlane(p, n1, glm::dot(n1, c));
-                if (!p.empty()) pieces.push_back(std::move(p));
+                ClipHalfPlaneInto(shape, n0, glm::dot(n0, c), s.a);
+                ClipHalfPlaneInto(s.a, n1, glm::dot(n1, c), s.b);
+                if (!s.b.empty()) piece(s.b);
                 done += step;
             }
             break;
         }
     }
+}
+
+std::vector<std::vector<Vector2>> Image::BuildShape(const Rect& rect) const {
+    std::vector<std::vector<Vector2>> pieces;
+    ForEachPiece(rect, [&pieces](const std::vector<Vector2>& p) { pieces.push_back(p); });
     return pieces;
 }
 
 void Image::Paint(UiPainter& painter, const UiMatrix& toScreen, const Rect& rect) const {
     Color c = DrawColor();
     if (c.a <= 0) return;
-    for (auto& piece : BuildShape(rect)) {
+    const bool mirrored = toScreen.a * toScreen.d - toScreen.b * toScreen.c < 0;
+    ForEachPiece(rect, [&](std::vector<Vector2>& piece) {
         for (Vector2& p : piece) p = toScreen.Apply(p);
         // A mirrored map (negative scale) turns the winding; keep it counter-clockwise for the painter.
-        if (toScreen.a * toScreen.d - toScreen.b * toScreen.c < 0) std::reverse(piece.begin(), piece.end());
+        if (mirrored) std::reverse(piece.begin(), piece.end());
         painter.FillConvex(piece, c);
-    }
+    });
 }
 
 bool Image::HitTest(Vector2 local, const Rect& rect) const {
-    for (const auto& piece : BuildShape(rect))
-        if (InsideConvex(piece, local)) return true;
+    // Analytic: the rounded rectangle, then the part the fill shows; no polygon is built.
+    if (rect.width <= 0 || rect.height <= 0 || !InsideRoundedRect(local, rect, cornerRadii)) return false;
+    if (type != ImageType::Filled || fillAmount_ >= 1.0f) return true;
+    if (fillAmount_ <= 0.0f) return false;
+    switch (fillMethod) {
+        case FillMethod::Horizontal: {
+            float cut = rect.width * fillAmount_;
+            return fillOrigin == 1 ? local.x >= rect.x + rect.width - cut : local.x <= rect.x + cut;
+        }
+        case FillMethod::Vertical: {
+            float cut = rect.height * fillAmount_;
+            return fillOrigin == 1 ? local.y >= rect.y + rect.height - cut : local.y <= rect.y + cut;
+        }
+        case FillMethod::Radial360: {
+            static constexpr float kOriginAngle[4] = {-90, 0, 90, 180};
+            const float start = kOriginAngle[static_cast<std::size_t>(std::clamp(fillOrigin, 0, 3))];
+            const Vector2 d = local - rect.Center();
+            if (d.x == 0 && d.y == 0) return true;
+            const float angle = std::atan2(d.y, d.x) * Mathf::Rad2Deg;
+            // Degrees from the origin in the fill's direction, in [0, 360).
+            float along = fillClockwise ? start - angle : angle - start;
+            along = std::fmod(along, 360.0f);
+            if (along < 0) along += 360.0f;
+            return along <= 360.0f * fillAmount_;
+        }
+    }
     return false;
 }
 
@@ -438,43 +485,55 @@ SceneObject* HandlerObject(SceneObject* from) {
 template <class H, class F>
 void Send(SceneObject* target, const char* name, F&& call) {
     if (!IsAlive(target)) return;
-    std::vector<Ref<Component>> receivers;
+    // Handles first: a handler may change the object's components. An object seldom has more than a
+    // few handlers, so they fit on the stack.
+    constexpr std::size_t kInline = 16;
+    Ref<Component> inlineReceivers[kInline];
+    std::vector<Ref<Component>> more;
+    std::size_t n = 0;
     for (const auto& c : target->Components())
-        if (IsLive(c.get()) && dynamic_cast<H*>(c.get())) receivers.emplace_back(c.get());
+        if (IsLive(c.get()) && dynamic_cast<H*>(c.get())) {
+            if (n < kInline) inlineReceivers[n] = c.get();
+            else more.emplace_back(c.get());
+            ++n;
+        }
     Engine* engine = Engine::Current();
-    for (auto& r : receivers) {
-        Component* c = r.Get();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = i < kInline ? inlineReceivers[i].Get() : more[i - kInline].Get();
         if (!IsLive(c)) continue;
         H* h = dynamic_cast<H*>(c);
         engine->SafeCall(c, name, [&] { call(*h); });
     }
 }
 
-std::vector<SceneObject*> CanvasRoots() {
-    std::vector<Canvas*> canvases;
-    Engine::Current()->FindObjectsOfType(canvases);
-    std::vector<std::pair<int, SceneObject*>> roots;
-    for (Canvas* c : canvases) {
+}  // namespace
+
+void UiSystem::CollectRoots() const {
+    // The engine keeps the live canvases in hierarchy order; a stable sort keeps that within an order.
+    const std::vector<Component*>& canvases = Engine::Current()->Kept(EngineList::Canvases);
+    auto& roots = rootsScratch_;
+    roots.clear();
+    for (std::size_t i = 0; i < canvases.size(); ++i) {
+        auto* c = static_cast<Canvas*>(canvases[i]);
         if (!IsLive(c)) continue;
         // A canvas inside another draws as part of the outer one.
         const Transform* p = c->GetSceneObject()->GetTransform().Parent();
         if (p && p->GetSceneObject()->GetComponentInParent<Canvas>()) continue;
         roots.push_back({c->sortingOrder, c->GetSceneObject()});
     }
-    std::stable_sort(roots.begin(), roots.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    std::vector<SceneObject*> out;
-    for (auto& r : roots) out.push_back(r.second);
-    return out;
+    // Insertion sort: stable without a buffer, and the list is short and usually sorted already.
+    for (std::size_t i = 1; i < roots.size(); ++i)
+        for (std::size_t j = i; j > 0 && roots[j - 1].first > roots[j].first; --j) std::swap(roots[j - 1], roots[j]);
 }
 
-}  // namespace
-
 void UiSystem::CollectGraphics(std::vector<DrawItem>& out) const {
-    for (SceneObject* root : CanvasRoots()) Collect(*root, CanvasSpace(root->GetComponent<Canvas>()), out, true);
+    CollectRoots();
+    for (const auto& [order, root] : rootsScratch_) Collect(*root, CanvasSpace(root->GetComponent<Canvas>()), out, true);
 }
 
 void UiSystem::RaycastAll(Vector2 pixels, std::vector<Graphic*>& out) const {
-    std::vector<DrawItem> items;
+    std::vector<DrawItem>& items = itemsScratch_;
+    items.clear();
     CollectGraphics(items);
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         if (!it->graphic->raycastTarget) continue;
@@ -485,7 +544,8 @@ void UiSystem::RaycastAll(Vector2 pixels, std::vector<Graphic*>& out) const {
 }
 
 Graphic* UiSystem::Raycast(Vector2 pixels) const {
-    std::vector<Graphic*> hits;
+    std::vector<Graphic*>& hits = hitsScratch_;
+    hits.clear();
     RaycastAll(pixels, hits);
     return hits.empty() ? nullptr : hits.front();
 }
@@ -497,7 +557,8 @@ bool UiSystem::IsPointerOverUi() const {
 }
 
 void UiSystem::Paint(UiPainter& painter) const {
-    std::vector<DrawItem> items;
+    std::vector<DrawItem>& items = itemsScratch_;
+    items.clear();
     CollectGraphics(items);
     for (const DrawItem& item : items) item.graphic->Paint(painter, item.toScreen, item.rect);
 }
@@ -547,13 +608,23 @@ void UiSystem::OnInput() {
 }
 
 void UiSystem::UpdateHover(PointerState& p, SceneObject* hit, PointerEventData& data) {
-    std::vector<Ref<SceneObject>> chain;
-    for (SceneObject* o = hit; o; o = o->GetTransform().Parent() ? o->GetTransform().Parent()->GetSceneObject() : nullptr)
-        chain.emplace_back(o);
     auto contains = [](const std::vector<Ref<SceneObject>>& v, SceneObject* o) {
         return std::any_of(v.begin(), v.end(), [o](const Ref<SceneObject>& r) { return r.Get() == o; });
     };
-    std::vector<Ref<SceneObject>> old = std::move(p.hovered);
+    // Nothing to tell when the pointer is over the same chain as before.
+    std::size_t depth = 0;
+    bool same = true;
+    for (SceneObject* o = hit; o; o = o->GetTransform().Parent() ? o->GetTransform().Parent()->GetSceneObject() : nullptr, ++depth)
+        if (depth >= p.hovered.size() || p.hovered[depth].Get() != o) same = false;
+    if (same && depth == p.hovered.size()) return;
+    // Both chains in scratch lists that keep their storage, so hovering allocates nothing once grown.
+    std::vector<Ref<SceneObject>>& chain = chainScratch_;
+    std::vector<Ref<SceneObject>>& old = oldChainScratch_;
+    chain.clear();
+    for (SceneObject* o = hit; o; o = o->GetTransform().Parent() ? o->GetTransform().Parent()->GetSceneObject() : nullptr)
+        chain.emplace_back(o);
+    old.clear();
+    old.swap(p.hovered);
     p.hovered = chain;
     // Leave what is no longer under the pointer, innermost first; then enter the new, innermost first.
     for (auto& r : old)
@@ -565,6 +636,8 @@ void UiSystem::UpdateHover(PointerState& p, SceneObject* hit, PointerEventData& 
 }
 
 void UiSystem::Process(PointerState& p, Vector2 position, bool down, bool up, bool releaseHover) {
+    // A pointer that did not move, go down or up has nothing new to tell: no raycast.
+    if (p.active && !down && !up && !releaseHover && position == p.position) return;
     Graphic* hitGraphic = Raycast(position);
     SceneObject* hit = hitGraphic ? hitGraphic->GetSceneObject() : nullptr;
     PointerEventData data;

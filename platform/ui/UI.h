@@ -99,6 +99,8 @@ public:
 // Root of a UI tree. Its children lay out inside the screen measured in canvas units.
 class Canvas : public Component {
 public:
+    static constexpr std::uint32_t kEngineLists = EngineListBit(EngineList::Canvases);
+
     Vector2 referenceResolution{1080, 1920};  // canvas units, portrait phone
     float matchWidthOrHeight = 0;             // 0 scales by width, 1 by height, blends in between
     int sortingOrder = 0;                     // higher draws later and is hit first
@@ -205,11 +207,14 @@ public:
     // The visible shape as convex polygons (counter-clockwise) in local units; empty when nothing shows.
     std::vector<std::vector<Vector2>> BuildShape(const Rect& rect) const;
     void Paint(UiPainter& painter, const UiMatrix& toScreen, const Rect& rect) const override;
-    // Only the visible part hits, so an empty bar does not catch taps.
+    // Only the visible part hits, so an empty bar does not catch taps. Exact rounded corners.
     bool HitTest(Vector2 local, const Rect& rect) const override;
 
 private:
     friend void RegisterUiTypes(TypeRegistry& registry);
+    // Calls `piece` with each convex piece of the visible shape, built in scratch buffers.
+    template <class F>
+    void ForEachPiece(const Rect& rect, F&& piece) const;
     float fillAmount_ = 1;
 };
 
@@ -351,8 +356,16 @@ private:
     void Process(PointerState& p, Vector2 position, bool down, bool up, bool releaseHover);
     void UpdateHover(PointerState& p, SceneObject* hit, PointerEventData& data);
     PointerState& StateFor(int id);
+    // Root canvases in draw order (sortingOrder, ties in hierarchy order), into rootsScratch_.
+    void CollectRoots() const;
 
     std::vector<PointerState> pointers_;
+    // Kept between frames, so routing and painting allocate nothing once they have grown.
+    mutable std::vector<std::pair<int, SceneObject*>> rootsScratch_;
+    mutable std::vector<DrawItem> itemsScratch_;
+    mutable std::vector<Graphic*> hitsScratch_;
+    std::vector<Ref<SceneObject>> chainScratch_;
+    std::vector<Ref<SceneObject>> oldChainScratch_;
     bool mouseSeen_ = false;
     Vector2 lastMouse_{0, 0};
 };

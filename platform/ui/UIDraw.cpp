@@ -1,6 +1,7 @@
 // Drawing of canvases through the current Dear ImGui frame's background draw list.
 #include <imgui.h>  // Required for: the draw list and fonts
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -16,7 +17,8 @@ ImU32 ToImColor(Color c) {
 
 class ImGuiPainter final : public UiPainter {
 public:
-    ImGuiPainter(ImDrawList* list, float displayHeight) : list_(list), height_(displayHeight) {}
+    ImGuiPainter(ImDrawList* list, float displayHeight, ImVector<ImVec2>& points)
+        : list_(list), height_(displayHeight), points_(points) {}
 
     void FillConvex(const std::vector<Vector2>& pixels, Color color) override {
         if (pixels.size() < 3) return;
@@ -38,22 +40,18 @@ public:
         float boxW = rect.width * scale, boxH = rect.height * scale;
         // Lay the text out axis-aligned in a pixel frame of the box (y down), then map each new vertex
         // through the element's matrix, which also turns and mirrors it with the element.
-        std::vector<std::string_view> lines;
-        std::size_t start = 0;
-        while (true) {
-            std::size_t nl = text.find('\n', start);
-            lines.push_back(text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
-            if (nl == std::string_view::npos) break;
-            start = nl + 1;
-        }
+        const std::size_t lineCount = 1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
         float lineH = px;
-        float blockH = lineH * static_cast<float>(lines.size());
+        float blockH = lineH * static_cast<float>(lineCount);
         int column = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
         float y0 = row == 0 ? 0 : (row == 1 ? (boxH - blockH) * 0.5f : boxH - blockH);
         int firstVertex = list_->VtxBuffer.Size;
         list_->PushClipRect(ImVec2(-1e6f, -1e6f), ImVec2(1e6f, 1e6f), false);
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            std::string_view line = lines[i];
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < lineCount; ++i) {
+            std::size_t nl = text.find('\n', start);
+            std::string_view line = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+            start = nl == std::string_view::npos ? text.size() : nl + 1;
             ImVec2 sz = font->CalcTextSizeA(px, 1e9f, 0.0f, line.data(), line.data() + line.size());
             float x0 = column == 0 ? 0 : (column == 1 ? (boxW - sz.x) * 0.5f : boxW - sz.x);
             list_->AddText(font, px, ImVec2(x0, y0 + lineH * static_cast<float>(i)), ToImColor(color), line.data(),
@@ -71,14 +69,15 @@ public:
 private:
     ImDrawList* list_;
     float height_;
-    ImVector<ImVec2> points_;
+    ImVector<ImVec2>& points_;  // kept between frames, so painting allocates nothing
 };
 
 }  // namespace
 
 void UiSystem::DrawToImGui() const {
     if (!ImGui::GetCurrentContext()) return;
-    ImGuiPainter painter(ImGui::GetBackgroundDrawList(), ImGui::GetIO().DisplaySize.y);
+    static ImVector<ImVec2> points;
+    ImGuiPainter painter(ImGui::GetBackgroundDrawList(), ImGui::GetIO().DisplaySize.y, points);
     Paint(painter);
 }
 

@@ -75,8 +75,23 @@ Transform* VirtualCamera::Follow() const { return TransformOf(follow_); }
 Transform* VirtualCamera::LookAt() const { return TransformOf(lookAt_); }
 void VirtualCamera::SetFollow(Transform* target) { follow_.Reset(target ? target->GetSceneObject() : nullptr); }
 void VirtualCamera::SetLookAt(Transform* target) { lookAt_.Reset(target ? target->GetSceneObject() : nullptr); }
-FramingBody* VirtualCamera::GetFramingBody() const { return GetComponent<FramingBody>(); }
-CameraNoise* VirtualCamera::GetNoise() const { return GetComponent<CameraNoise>(); }
+// The stages are siblings: looked up again only after the object's components changed.
+void VirtualCamera::RefreshStages() const {
+    const std::uint32_t version = GetSceneObject()->ComponentsVersion();
+    if (stagesVersion_ == version && stagesKnown_) return;
+    framing_ = GetComponent<FramingBody>();
+    noise_ = GetComponent<CameraNoise>();
+    stagesVersion_ = version;
+    stagesKnown_ = true;
+}
+FramingBody* VirtualCamera::GetFramingBody() const {
+    RefreshStages();
+    return framing_;
+}
+CameraNoise* VirtualCamera::GetNoise() const {
+    RefreshStages();
+    return noise_;
+}
 
 void VirtualCamera::OnEnable() {
     hasPrevious_ = false;
@@ -235,7 +250,13 @@ void CameraBrain::UpdateBrain(float seconds) {
 
 void CameraBrain::Apply() {
     GetTransform()->SetPositionAndRotation(output_.position, output_.rotation);
-    if (Camera* camera = GetComponent<Camera>()) camera->fieldOfView = output_.fieldOfView;
+    const std::uint32_t version = GetSceneObject()->ComponentsVersion();
+    if (!cameraKnown_ || cameraVersion_ != version) {
+        camera_ = GetComponent<Camera>();
+        cameraVersion_ = version;
+        cameraKnown_ = true;
+    }
+    if (camera_) camera_->fieldOfView = output_.fieldOfView;
 }
 
 // ---- VirtualCameraSystem ---------------------------------------------------------------------
@@ -291,15 +312,18 @@ void VirtualCameraSystem::OnCameras() {
     const float scaled = Time::DeltaTime();
     const float real = Time::UnscaledDeltaTime();
 
-    // Snapshots: a callback may enable or disable cameras while we walk them.
-    std::vector<VirtualCamera*> cameras;
-    ActiveCameras(cameras);
-    std::vector<Ref<VirtualCamera>> cameraRefs(cameras.begin(), cameras.end());
+    // Snapshots: a callback may enable or disable cameras while we walk them. Kept between frames,
+    // so a frame allocates nothing.
+    std::vector<Ref<VirtualCamera>>& cameraRefs = cameraSnapshot_;
+    cameraRefs.clear();
+    for (const Ref<VirtualCamera>& ref : cameras_)
+        if (VirtualCamera* c = ref.Get(); c != nullptr && c->IsActiveAndEnabled()) cameraRefs.push_back(ref);
     for (const Ref<VirtualCamera>& ref : cameraRefs)
         if (VirtualCamera* c = ref.Get(); c != nullptr && c->IsActiveAndEnabled())
             engine.SafeCall(c, "UpdateCameraState", [&] { c->UpdateCameraState(unscaled ? real : scaled); });
 
-    std::vector<Ref<CameraBrain>> brains = brains_;
+    std::vector<Ref<CameraBrain>>& brains = brainSnapshot_;
+    brains = brains_;
     for (const Ref<CameraBrain>& ref : brains)
         if (CameraBrain* b = ref.Get(); b != nullptr && b->IsActiveAndEnabled())
             engine.SafeCall(b, "UpdateBrain", [&] { b->UpdateBrain(b->ignoreTimeScale ? real : scaled); });

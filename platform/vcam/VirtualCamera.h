@@ -109,6 +109,11 @@ private:
     CameraState state_;
     bool hasPrevious_ = false;
     std::uint64_t stamp_ = 0;
+    void RefreshStages() const;
+    mutable FramingBody* framing_ = nullptr;
+    mutable CameraNoise* noise_ = nullptr;
+    mutable std::uint32_t stagesVersion_ = 0;
+    mutable bool stagesKnown_ = false;
 };
 
 enum class CameraBlendStyle { Cut = 0, EaseInOut = 1, Linear = 2 };
@@ -151,6 +156,9 @@ private:
     bool blending_ = false;
     float elapsed_ = 0.0f;
     float duration_ = 0.0f;
+    Camera* camera_ = nullptr;  // the sibling Camera, looked up again after the components changed
+    std::uint32_t cameraVersion_ = 0;
+    bool cameraKnown_ = false;
 };
 
 // Keeps the active virtual cameras and brains; in the cameras phase it updates every active virtual
@@ -178,6 +186,8 @@ public:
 private:
     std::vector<Ref<VirtualCamera>> cameras_;
     std::vector<Ref<CameraBrain>> brains_;
+    std::vector<Ref<VirtualCamera>> cameraSnapshot_;
+    std::vector<Ref<CameraBrain>> brainSnapshot_;
     std::uint64_t stamp_ = 0;
 };
 

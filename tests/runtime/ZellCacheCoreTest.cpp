@@ -355,3 +355,19 @@ TEST(OnApplicationEnterDefaults, AreNoCursorLockAnd75Fps) {
 }
 
 }  // namespace
+
+TEST_F(Dispatch, FlagSwitchedByAnEarlierComponentInThePassCountsAtOnce) {
+    // The dispatcher reads its own copy of every flag; switching one mid-pass is seen by the same pass,
+    // also for a component registered before its flag was first set.
+    auto* a = Register<Meddler>("a");
+    auto* b = Register("b", false);
+    a->action = [b] { b->EnableComponent(); };
+    ZellCacheCore::Run();
+    EXPECT_EQ(Take(), (V{"a", "b"}));
+    a->action = [b] { b->DisableComponent(); };
+    ZellCacheCore::Run();
+    EXPECT_EQ(Take(), (V{"a"}));
+    EXPECT_FALSE(b->IsActive());
+    ZellCacheCore::Run();
+    EXPECT_EQ(Take(), (V{"a"}));
+}

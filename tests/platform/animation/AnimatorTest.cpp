@@ -113,6 +113,18 @@ TEST_F(AnimatorTest, ATriggerIsConsumedOnceByTheTransitionItFires) {
     EXPECT_FALSE(a->GetBool("Fire"));
 }
 
+TEST_F(AnimatorTest, ParametersAreSetBeforeTheFirstFrameAndARebindKeepsThem) {
+    auto c = Controller(kMachine);
+    auto* a = host.CreateObject("unit")->AddComponent<Animator>();
+    a->controller = c.get();
+    a->SetBool("Armed", true);  // no frame has run yet
+    EXPECT_TRUE(a->GetBool("Armed"));
+    a->Rebind();
+    EXPECT_TRUE(a->GetBool("Armed"));
+    host.Step();
+    EXPECT_TRUE(In(a, "Guard"));
+}
+
 TEST_F(AnimatorTest, UnknownParametersAndStatesWarnOncePerName) {
     auto c = Controller(kMachine);
     Animator* a = Make(c.get());

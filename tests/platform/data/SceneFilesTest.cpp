@@ -2,6 +2,9 @@
 // file and to settings records, saving back, and templates instantiated at run time.
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <filesystem>
+
 #include "platform/data/Data.h"
 #include "tests/platform/data/DataTestSupport.h"
 
@@ -343,6 +346,21 @@ TEST_F(SceneFilesTest, ATemplateInstantiatedAtRunTimeIsPlacedAndAwokenWholeBefor
     EXPECT_EQ(ProbeLog().size(), 6u);
     EXPECT_EQ(ProbeLog()[4], "root.Start");
     EXPECT_EQ(ProbeLog()[5], "child.Start");
+}
+
+TEST_F(SceneFilesTest, ATemplatePlacedAgainIsReadOnceUntilItsFileChanges) {
+    Write("templates/Note.json", R"({"name": "Old"})");
+    EXPECT_EQ(Instantiate("Note")->Name(), "Old");
+    EXPECT_EQ(Instantiate("Note")->Name(), "Old");
+    // Edited (same size, a later time) and then grown: each edit is seen at the next placing.
+    Write("templates/Note.json", R"({"name": "New"})");
+    std::filesystem::last_write_time(dir / "templates/Note.json",
+                                     std::filesystem::file_time_type::clock::now() + std::chrono::seconds(2));
+    EXPECT_EQ(Instantiate("Note")->Name(), "New");
+    Write("templates/Note.json", R"({"name": "Newer"})");
+    EXPECT_EQ(Instantiate("Note")->Name(), "Newer");
+    std::filesystem::remove(dir / "templates/Note.json");
+    EXPECT_THROW(Instantiate("Note"), DataLoadError) << "a template deleted since is gone";
 }
 
 TEST_F(SceneFilesTest, ABadTemplateAtRunTimeThrowsAndLeavesNothingBehind) {

@@ -193,3 +193,133 @@ TEST(OffscreenRender, CanvasImagesAndTextDrawOverTheScene) {
     EXPECT_GT(white, 200) << "the label's glyphs should be drawn";
     render->DetachContext();
 }
+
+TEST(RenderVisibility, OnlyRenderersOnListeningObjectsAreTracked) {
+    Testing::TestHost host;
+    host.GetEngine().AddSystem<RenderSystem>();
+    MakeCamera(host, {0, 0, -10}, {0, 0, 0});
+    MeshRenderer* box = MakeMesh(host, "Box", PrimitiveType::Box, {0, 0, 0}, Color::Red());
+    host.Step(2);
+    EXPECT_FALSE(box->IsVisible()) << "nobody listens, so nothing is tracked";
+
+    auto* probe = box->GetSceneObject()->AddComponent<VisibilityProbe>();
+    host.Step();
+    EXPECT_EQ(probe->visible, 1);
+    EXPECT_TRUE(box->IsVisible());
+    // A second listener on the object neither tracks the renderer twice nor raises twice.
+    auto* second = box->GetSceneObject()->AddComponent<VisibilityProbe>();
+    host.Step();
+    EXPECT_EQ(probe->visible + second->visible, 1);
+
+    // Once no listener is left, the renderer leaves the tracking and counts as invisible.
+    probe->SetEnabled(false);
+    second->SetEnabled(false);
+    host.Step();
+    EXPECT_FALSE(box->IsVisible());
+    probe->SetEnabled(true);
+    host.Step();
+    EXPECT_EQ(probe->visible, 2);
+}
+
+namespace {
+struct OffscreenScene {
+    static constexpr int kW = 180, kH = 320;
+    std::unique_ptr<OffscreenContext> context;
+    Testing::TestHost host;
+    RenderSystem* render = nullptr;
+    Camera* camera = nullptr;
+    std::string error;
+    bool Open() {
+        context = OffscreenContext::Create(kW, kH, error);
+        if (!context) return false;
+        host.GetEngine().GetInput().SetScreenSize(kW, kH);
+        render = host.GetEngine().AddSystem<RenderSystem>();
+        if (!render->AttachContext(error)) return false;
+        render->SetTargetSize(kW, kH);
+        camera = MakeCamera(host, {0, 0, -10}, {0, 0, 0})->GetComponent<Camera>();
+        camera->backgroundColor = Color::Black();
+        return true;
+    }
+    ~OffscreenScene() {
+        if (render) render->DetachContext();
+    }
+};
+}  // namespace
+
+TEST(OffscreenRender, OpaqueMeshesOfOneKindAreOneDrawWhateverTheirColours) {
+    OffscreenScene s;
+    if (!s.Open()) GTEST_SKIP() << "no off-screen OpenGL context on this machine: " << s.error;
+    s.render->settings.fog = false;
+    for (int i = 0; i < 10; ++i) {
+        const float t = static_cast<float>(i) / 9.0f;
+        MakeMesh(s.host, "Box", PrimitiveType::Box, {-2.7f + 0.6f * static_cast<float>(i), -2, 0}, {t, 0, 1 - t, 1})
+            ->GetSceneObject()->GetTransform().SetLocalScale({0.5f, 0.5f, 0.5f});
+    }
+    MakeMesh(s.host, "Ball", PrimitiveType::Sphere, {-2, 2, 0}, Color::Green());
+    MakeMesh(s.host, "Ball", PrimitiveType::Sphere, {2, 2, 0}, Color::Green());
+    s.host.Step();
+    const RenderSystem::Stats& stats = s.render->LastStats();
+    EXPECT_EQ(stats.meshesDrawn, 12);
+    EXPECT_EQ(stats.drawCalls, 2) << "one instanced draw for the boxes, one for the spheres";
+    std::vector<std::uint8_t> img = s.render->ReadPixels();
+    // The leftmost box is blue, the rightmost red: each instance keeps its own colour.
+    Pixel left{0, 0, 0}, right{0, 0, 0};
+    for (int x = 0; x < OffscreenScene::kW; ++x) {
+        Pixel p = At(img, OffscreenScene::kW, x, OffscreenScene::kH * 2 / 3);
+        if (p.r + p.g + p.b == 0) continue;
+        if (left.r + left.g + left.b == 0) left = p;
+        right = p;
+    }
+    EXPECT_GT(left.b, 60);
+    EXPECT_LT(left.r, 20);
+    EXPECT_GT(right.r, 60);
+    EXPECT_LT(right.b, 20);
+}
+
+TEST(OffscreenRender, AMirroredObjectIsLitAsItsTwin) {
+    OffscreenScene s;
+    if (!s.Open()) GTEST_SKIP() << "no off-screen OpenGL context on this machine: " << s.error;
+    s.render->settings.fog = false;
+    MakeMesh(s.host, "Plain", PrimitiveType::Box, {-1.5f, 0, 0}, Color::White());
+    MakeMesh(s.host, "Mirrored", PrimitiveType::Box, {1.5f, 0, 0}, Color::White())
+        ->GetSceneObject()->GetTransform().SetLocalScale({-1, 1, 1});
+    s.host.Step();
+    std::vector<std::uint8_t> img = s.render->ReadPixels();
+    const Camera* cam = s.camera;
+    const Vector3 a = cam->WorldToScreenPoint({-1.5f, 0, -0.5f}, {OffscreenScene::kW, OffscreenScene::kH});
+    const Vector3 b = cam->WorldToScreenPoint({1.5f, 0, -0.5f}, {OffscreenScene::kW, OffscreenScene::kH});
+    Pixel pa = At(img, OffscreenScene::kW, static_cast<int>(a.x), OffscreenScene::kH - 1 - static_cast<int>(a.y));
+    Pixel pb = At(img, OffscreenScene::kW, static_cast<int>(b.x), OffscreenScene::kH - 1 - static_cast<int>(b.y));
+    EXPECT_GT(pa.r, 60);
+    EXPECT_NEAR(pa.r, pb.r, 2);
+    EXPECT_NEAR(pa.g, pb.g, 2);
+    EXPECT_NEAR(pa.b, pb.b, 2);
+}
+
+TEST(OffscreenRender, PastTheFogsEndOnlyWhatShowsAgainstTheSkyIsDrawn) {
+    OffscreenScene s;
+    if (!s.Open()) GTEST_SKIP() << "no off-screen OpenGL context on this machine: " << s.error;
+    RenderSettings& fog = s.render->settings;
+    fog.fogStartDistance = 10;
+    fog.fogEndDistance = 50;
+    MakeMesh(s.host, "Near", PrimitiveType::Box, {0, 0, 0}, Color::Red());
+    MakeMesh(s.host, "Far", PrimitiveType::Box, {0, 0, 200}, Color::Red())
+        ->GetSceneObject()->GetTransform().SetLocalScale({200, 200, 1});
+
+    // Against another sky the far box shows as a fog-coloured shape: drawn.
+    s.camera->backgroundColor = Color::Black();
+    s.host.Step();
+    EXPECT_EQ(s.render->LastStats().meshesDrawn, 2);
+    std::vector<std::uint8_t> img = s.render->ReadPixels();
+    Pixel farPixel = At(img, OffscreenScene::kW, OffscreenScene::kW / 2, OffscreenScene::kH / 2 - 40);
+    EXPECT_NEAR(farPixel.g, static_cast<int>(fog.fogColor.g * 255), 2);
+
+    // Where the sky is the fog colour it cannot be seen: culled, and the picture is the same sky.
+    s.camera->backgroundColor = fog.fogColor;
+    s.host.Step();
+    EXPECT_EQ(s.render->LastStats().meshesDrawn, 1);
+    EXPECT_EQ(s.render->LastStats().meshesCulled, 1);
+    img = s.render->ReadPixels();
+    Pixel sky = At(img, OffscreenScene::kW, OffscreenScene::kW / 2, OffscreenScene::kH / 2 - 40);
+    EXPECT_NEAR(sky.g, farPixel.g, 2);
+}

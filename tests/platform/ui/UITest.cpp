@@ -583,3 +583,57 @@ TEST_F(UiFixture, ColourAndFadeTweensTargetUiGraphicsAndDieWithThem) {
 }
 
 }  // namespace
+
+TEST_F(UiFixture, RoundedAndFilledImagesHitExactlyWhereTheyShow) {
+    // A 200 x 100 card centred on the canvas, corners of radius 40 at the top-left and 20 at the bottom-right.
+    Image* image = ImageAt("Card", {540, 960}, {200, 100});
+    image->cornerRadii = {40, 0, 20, 0};
+    const Rect rect{-100, -50, 200, 100};
+    struct Case {
+        const char* what;
+        Vector2 local;
+        bool hits;
+    };
+    const Case rounded[] = {
+        {"inside the top-left arc", {-100 + 40 - 28, 50 - 40 + 28}, true},     // 39.6 from the corner's centre
+        {"outside the top-left arc", {-100 + 40 - 29, 50 - 40 + 29}, false},   // 41.0 from it
+        {"on the straight edge next to the arc", {-60, 50}, true},
+        {"in the square top-right corner", {100, 50}, true},
+        {"outside the bottom-right arc", {100 - 20 + 15, -50 + 20 - 15}, false},
+        {"outside the rectangle", {101, 0}, false},
+    };
+    for (const Case& c : rounded) EXPECT_EQ(image->HitTest(c.local, rect), c.hits) << c.what;
+
+    // A radial fill from the bottom, clockwise, a quarter full: the bottom-left quarter of the turn.
+    image->cornerRadii = {0, 0, 0, 0};
+    image->type = ImageType::Filled;
+    image->fillMethod = FillMethod::Radial360;
+    image->fillOrigin = 0;
+    image->SetFillAmount(0.25f);
+    const Case radial[] = {
+        {"just clockwise of the origin", {-5, -40}, true},
+        {"just counter-clockwise of the origin", {5, -40}, false},
+        {"towards the left, at the end of the quarter", {-90, 2}, false},
+        {"towards the left, inside the quarter", {-90, -2}, true},
+    };
+    for (const Case& c : radial) EXPECT_EQ(image->HitTest(c.local, rect), c.hits) << c.what;
+    image->fillClockwise = false;
+    EXPECT_TRUE(image->HitTest({5, -40}, rect)) << "counter-clockwise fills the other side";
+    EXPECT_FALSE(image->HitTest({-5, -40}, rect));
+}
+
+TEST_F(UiFixture, AStillPointerIsNotRaycastAgainUntilItMovesOrPresses) {
+    Image* a = ImageAt("A", {300, 960}, {200, 200});
+    RecordOn(a->GetSceneObject());
+    host.GetEngine().GetInput().QueuePointerMove(Px({300, 960}));
+    host.Step();
+    EXPECT_EQ(events, (std::vector<std::string>{"A:enter"}));
+    events.clear();
+    // The element moves away under the still pointer: nothing is told until the pointer moves.
+    a->GetComponent<RectTransform>()->anchoredPosition = {800, 960};
+    host.Step(3);
+    EXPECT_TRUE(events.empty());
+    host.GetEngine().GetInput().QueuePointerMove(Px({310, 960}));
+    host.Step();
+    EXPECT_EQ(events, (std::vector<std::string>{"A:exit"}));
+}

@@ -1,0 +1,38 @@
+# Runs the units arena headless for 40 seconds with --report json and checks its one line: per side
+# the fighters spawned, killed and respawned; the same seed gives the same line.
+# Called as: cmake -DGAME=<dragrace> -DWORK=<scratch dir> -P ArenaRun.cmake
+function(run_arena seed out)
+  set(save "${WORK}/save-${seed}-${ARGN}")
+  file(REMOVE_RECURSE "${save}")
+  execute_process(
+    COMMAND "${GAME}" --scene UnitsArena --headless --frames 3000 --report json --seed ${seed} --save-dir "${save}"
+    OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr RESULT_VARIABLE code)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "the arena exited with ${code}:\n${stderr}")
+  endif()
+  string(REGEX MATCHALL "{\"scene\": \"UnitsArena\"[^\n]*" lines "${stdout}")
+  list(LENGTH lines count)
+  if(NOT count EQUAL 1)
+    message(FATAL_ERROR "expected one arena report line, got ${count}:\n${stdout}")
+  endif()
+  set(${out} "${lines}" PARENT_SCOPE)
+endfunction()
+
+run_arena(5 first a)
+string(JSON sideCount LENGTH "${first}" sides)
+if(NOT sideCount EQUAL 2)
+  message(FATAL_ERROR "expected two sides: ${first}")
+endif()
+foreach(i 0 1)
+  string(JSON name GET "${first}" sides ${i} side)
+  foreach(field spawned killed respawned)
+    string(JSON value GET "${first}" sides ${i} ${field})
+    if(value LESS 1)
+      message(FATAL_ERROR "${name} reports ${field} ${value} after 40 s of fighting: ${first}")
+    endif()
+  endforeach()
+endforeach()
+run_arena(5 second b)
+if(NOT first STREQUAL second)
+  message(FATAL_ERROR "the same seed fought differently:\n${first}\n${second}")
+endif()
