@@ -14,6 +14,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/input/Input.h"
+#include "platform/save/SaveDatabase.h"  // Required for: whether the progress is being saved
 #include "platform/ui/UI.h"
 #include "progression/CarProgression.h"
 
@@ -29,6 +30,7 @@ std::optional<AutoplayStyle> ParseAutoplayStyle(std::string_view name) {
     if (name == "good") return AutoplayStyle::Good;
     if (name == "bad") return AutoplayStyle::Bad;
     if (name == "random") return AutoplayStyle::Random;
+    if (name == "chaos") return AutoplayStyle::Chaos;
     return std::nullopt;
 }
 
@@ -72,7 +74,8 @@ std::string ReportToJson(const RaceReport& r) {
     }
     s += "], \"turbos\": " + std::to_string(r.turbos) + ", \"money\": " + Number(r.money) +
          ", \"passedLevels\": " + std::to_string(r.passedLevels) + ", \"opponent\": " + Quoted(r.opponent) +
-         ", \"car\": " + Quoted(r.car) + ", \"spent\": " + Number(r.spent) + ", \"upgrades\": {";
+         ", \"saved\": " + (r.saved ? "true" : "false") + ", \"car\": " + Quoted(r.car) +
+         ", \"spent\": " + Number(r.spent) + ", \"upgrades\": {";
     for (std::size_t i = 0; i < r.upgrades.size(); ++i)
         s += (i ? ", " : "") + Quoted(r.upgrades[i].first) + ": " + std::to_string(r.upgrades[i].second);
     s += "}}";
@@ -94,6 +97,32 @@ void Autoplay::OnSceneLoaded(Platform::Scene&) {
     shiftButton_ = {};
     turboDisplay_ = {};
     shopper_.Reset();
+}
+
+void Autoplay::Report() {
+    if (!current_) return;
+    if (auto* db = Platform::FindObjectOfType<Tessel::Databases::GameProgressionDatabase>()) {
+        current_->money = db->ExactMoney();
+        current_->passedLevels = db->PassedLevels.Value();
+    }
+    if (auto* enemy = Platform::FindObjectOfType<Kavo::Source::Cars::EnemyCar>())
+        if (Kavo::Source::Cars::CarConfig* config = enemy->Config()) current_->opponent = config->carName;
+    // A save that cannot be written keeps the run in memory: the line says the progress is not kept.
+    const Platform::SaveDatabase* save = Platform::CurrentSaveDatabase();
+    current_->saved = save && !save->InMemory();
+    RecordCar();
+    reports_.push_back(*current_);
+    framesSinceResult_ = kReportDelayFrames + 1;  // reported: once
+    if (onReport) onReport(reports_.back());
+    if (quitAfterRace) Platform::Engine::Current()->RequestQuit();
+}
+
+void Autoplay::OnSceneUnloading(Platform::Scene&) {
+    if (current_ && framesSinceResult_ >= 0 && framesSinceResult_ < kReportDelayFrames) Report();
+}
+
+void Autoplay::OnBeforeQuit() {
+    if (current_ && framesSinceResult_ >= 0 && framesSinceResult_ < kReportDelayFrames) Report();
 }
 
 void Autoplay::Attach() {
@@ -200,7 +229,8 @@ float Autoplay::NextThreshold() {
             std::uniform_real_distribution<float> d(kRandomRpmMin, kRandomRpmMax);
             return d(random_);
         }
-        case AutoplayStyle::None: break;
+        case AutoplayStyle::None:
+        case AutoplayStyle::Chaos: break;
     }
     return 1e9f;
 }
@@ -214,20 +244,10 @@ void Autoplay::OnInput() {
 
     if (framesSinceResult_ >= 0) {
         ReleaseHeld();
-        if (++framesSinceResult_ == kReportDelayFrames) {
-            if (auto* db = Platform::FindObjectOfType<Tessel::Databases::GameProgressionDatabase>()) {
-                current_->money = db->ExactMoney();
-                current_->passedLevels = db->PassedLevels.Value();
-            }
-            if (auto* enemy = Platform::FindObjectOfType<Kavo::Source::Cars::EnemyCar>())
-                if (Kavo::Source::Cars::CarConfig* config = enemy->Config()) current_->opponent = config->carName;
-            RecordCar();
-            reports_.push_back(*current_);
-            if (onReport) onReport(reports_.back());
-            if (quitAfterRace) engine->RequestQuit();
-        }
+        if (++framesSinceResult_ == kReportDelayFrames) Report();
         return;
     }
+    if (style_ == AutoplayStyle::Chaos) return;
 
     if (!running_) {
         // The start screen's shopping comes first; the start tap follows once it is done.

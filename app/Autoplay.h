@@ -23,9 +23,10 @@ class UiCarTurboDisplay;
 
 namespace App {
 
-enum class AutoplayStyle { None, Perfect, Good, Bad, Random };
+// Chaos presses nothing itself: the ChaosPlayer's nonsense input plays, this only reports the races.
+enum class AutoplayStyle { None, Perfect, Good, Bad, Random, Chaos };
 
-// "perfect", "good", "bad", "none", "random"; nullopt for anything else.
+// "perfect", "good", "bad", "none", "random", "chaos"; nullopt for anything else.
 std::optional<AutoplayStyle> ParseAutoplayStyle(std::string_view name);
 
 // One shift of the player's car as the report lists it.
@@ -50,6 +51,7 @@ struct RaceReport {
     // Upgrade levels bought for the car, by parameter (levels above 0 only, in parameter order).
     std::vector<std::pair<std::string, int>> upgrades;
     std::string opponent;  // the carName the opponent drove
+    bool saved = true;     // the progress above is being saved (false: the save is in memory only)
 };
 
 // The report as one line of JSON (no newline).
@@ -75,9 +77,14 @@ public:
 
     void OnInput() override;
     void OnSceneLoaded(Platform::Scene& scene) override;
+    // A race decided in a scene left before its report was due is reported now, so none goes missing.
+    void OnSceneUnloading(Platform::Scene& scene) override;
+    // The same when the run ends first.
+    void OnBeforeQuit() override;
 
 private:
     void Attach();
+    void Report();
     void QueueTap();
     // The car, its upgrade levels and the money spent, into the current report.
     void RecordCar();

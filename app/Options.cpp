@@ -47,8 +47,10 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     app.add_option("--screenshot", o.screenshot, "Write frame --at-frame as a PNG to FILE and exit");
     app.add_option("--at-frame", o.atFrame, "Frame of the screenshot (1 is the first; default 1)")
         ->check(WholeNumber(1, kMostFrames));
-    app.add_option("--autoplay", o.autoplay, "Play by itself: perfect, good, bad, none or random shifting")
-        ->check(CLI::IsMember({"perfect", "good", "bad", "none", "random"}));
+    app.add_option("--autoplay", o.autoplay,
+                   "Play by itself: perfect, good, bad, none or random shifting, or chaos (random taps, drags and "
+                   "keys anywhere, seeded by --seed)")
+        ->check(CLI::IsMember({"perfect", "good", "bad", "none", "random", "chaos"}));
     app.add_option("--level", o.level, "Start in Level_N instead of the boot scene")->check(WholeNumber(1, 100'000));
     auto* sceneOpt = app.add_option("--scene", o.scene, "Start in the scene NAME of the data directory (levels, samples)");
     app.get_option("--level")->excludes(sceneOpt);

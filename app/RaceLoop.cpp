@@ -54,7 +54,7 @@ bool RaceLoop::Tap(const Platform::Component* element) {
 
 void RaceLoop::OnInput() {
     Platform::Engine* engine = Platform::Engine::Current();
-    if (!engine || !pending_) return;
+    if (!engine || !pending_ || !tapThrough) return;
     // A tap is a press on one frame and a release on the next, on the same spot.
     if (pointerDown_) {
         engine->GetInput().QueueMouseButton(0, false, pointerAt_);
@@ -82,10 +82,17 @@ void RaceLoop::OnInput() {
 
 void RaceLoop::OnSceneLoaded(Platform::Scene& scene) {
     pointerDown_ = false;
-    if (!pending_) return;
+    if (pending_) Write(scene.Name());
+}
+
+void RaceLoop::OnBeforeQuit() {
+    if (pending_) Write({});
+}
+
+void RaceLoop::Write(std::string next) {
     LoopRaceReport report = std::move(*pending_);
     pending_.reset();
-    report.next = scene.Name();
+    report.next = std::move(next);
     // The money as stored when the level was left, the reward included.
     auto* db = Platform::FindObjectOfType<Tessel::Databases::GameProgressionDatabase>();
     report.race.money = db ? db->ExactMoney()

@@ -33,6 +33,8 @@ public:
 
     // Called with each race once the scene it led to has loaded.
     std::function<void(const LoopRaceReport&)> onReport;
+    // False: taps nothing, only reports (another player finds its own way through the windows).
+    bool tapThrough = true;
 
     // The autoplayer's report of a finished race in the active scene; starts tapping through its window.
     void RaceFinished(const RaceReport& report);
@@ -40,8 +42,12 @@ public:
 
     void OnInput() override;
     void OnSceneLoaded(Platform::Scene& scene) override;
+    // A race whose next scene never came (the run ends first, or that scene cannot be loaded) still
+    // gets its line, with an empty "next".
+    void OnBeforeQuit() override;
 
 private:
+    void Write(std::string next);
     // Presses the centre of a shown element now; released on the next frame.
     bool Tap(const Platform::Component* element);
 

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "app/Autoplay.h"
+#include "app/Chaos.h"
 #include "app/GameSetup.h"
 #include "app/Options.h"
 #include "app/RaceLoop.h"
@@ -69,7 +70,10 @@ int main(int argc, char** argv) {
     engine.GetInput().SetSafeAreaInsets(0, opt.safeTop, 0, 0);
     if (opt.report == "json") engine.AddSystem<App::RunReports>();
     if (!opt.autoplay.empty()) {
-        auto* autoplay = engine.AddSystem<App::Autoplay>(*App::ParseAutoplayStyle(opt.autoplay), seed);
+        const App::AutoplayStyle style = *App::ParseAutoplayStyle(opt.autoplay);
+        // Chaos plays through nonsense input; the autoplayer only reports its races.
+        if (style == App::AutoplayStyle::Chaos) engine.AddSystem<App::ChaosPlayer>(seed);
+        auto* autoplay = engine.AddSystem<App::Autoplay>(style, seed);
         autoplay->quitAfterRace = opt.headless && opt.screenshot.empty();
         if (!opt.garage.empty()) autoplay->SetGaragePolicy(*App::ParseGaragePolicy(opt.garage));
         if (opt.report == "json")
@@ -80,6 +84,7 @@ int main(int argc, char** argv) {
         if (opt.races > 0) {
             // The series taps through the finish windows and stops the engine after the last race.
             auto* loop = engine.AddSystem<App::RaceLoop>(opt.races);
+            loop->tapThrough = style != App::AutoplayStyle::Chaos;
             autoplay->quitAfterRace = false;
             autoplay->onReport = [loop](const App::RaceReport& report) { loop->RaceFinished(report); };
             if (opt.report == "json")
@@ -115,10 +120,8 @@ int main(int argc, char** argv) {
                          Platform::Data::Directory().c_str());
             return 2;
         }
-        if (!bootScene() && unattended) {
-            std::fprintf(stderr, "dragrace: %s\n", engine.DataFailureMessage().c_str());
-            return 1;
-        }
+        // The engine has logged why, in one line.
+        if (!bootScene() && unattended) return 1;
     }
 
     int code = Platform::RunHost(engine, host);

@@ -108,6 +108,8 @@ void BM_CrowdAndAnimatorsOf200AgentsOneFrame(benchmark::State& state) {
         allocations += g_allocations.load() - before;
     }
     Report(state, allocations);
+    state.counters["mesh_polygons"] = navigation.PolygonCount();
+    state.counters["bake_ms"] = navigation.LastBakeMilliseconds();
 }
 BENCHMARK(BM_CrowdAndAnimatorsOf200AgentsOneFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 

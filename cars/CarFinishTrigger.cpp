@@ -17,8 +17,14 @@ using ::Source::Code::References::Refs;
 void CarFinishTrigger::OnTriggerEnter(Platform::Collider& other) {
     Platform::SceneObject* entering = other.GetSceneObject();
     if (!entering) return;
+    // A race already decided (by the debug win key) gets no second outcome: after a car's shift the
+    // transition rule would let one through, and one race would count twice.
+    auto decided = [] {
+        auto* machine = Tessel::Utilities::CommonLazyFacade::_stateMachine();
+        return machine && machine->IsGameFinished;
+    };
     if (entering->GetComponentInChildren<PlayerCar>()) {
-        if (!_pushed) {
+        if (!_pushed && !decided()) {
             if (auto* machine = Tessel::Utilities::CommonLazyFacade::_stateMachine())
                 machine->Push<Tessel::Core::WinState>();
         }
@@ -27,7 +33,7 @@ void CarFinishTrigger::OnTriggerEnter(Platform::Collider& other) {
         _pushed = true;
     }
     if (entering->GetComponentInChildren<EnemyCar>()) {
-        if (!_pushed) {
+        if (!_pushed && !decided()) {
             if (auto* machine = Tessel::Utilities::CommonLazyFacade::_stateMachine())
                 machine->Push<Tessel::Core::LoseState>();
         }

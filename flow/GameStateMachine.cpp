@@ -100,7 +100,10 @@ void GameStateMachine::Start() {
 }
 
 void GameStateMachine::Update() {
-    if (Platform::Input::GetKeyDown(Platform::KeyCode::Space)) Push<WinState>();
+    // The debug win decides a race that is not decided yet. Pushed after the outcome, it would count a
+    // second win (or a win after a loss) whenever a car shifted in between, which the transition rule
+    // then allows: one race, two levels passed.
+    if (Platform::Input::GetKeyDown(Platform::KeyCode::Space) && !IsGameFinished) Push<WinState>();
 }
 
 }  // namespace Tessel::Core

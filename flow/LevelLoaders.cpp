@@ -21,6 +21,11 @@ void LastLevelSceneLoader::Start() {
 
 namespace Tessel {
 
+void Gameplay::ShowForNewPlayers::Awake() {
+    const int passed = Platform::SaveStore::Load<int>(Databases::GameProgressionDatabase::PassedLevelsKey, 0);
+    if (passed >= _untilLevelsPassed) GetSceneObject()->SetActive(false);
+}
+
 void SceneTransitionAnimations::Start() {
     Core::GameStateMachine* machine = Utilities::CommonLazyFacade::_stateMachine();
     if (!machine) return;

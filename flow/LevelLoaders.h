@@ -13,6 +13,15 @@ public:
     void Start() override;
 };
 
+// Keeps its object (a first-race tutorial) only for a player who has passed fewer than
+// `_untilLevelsPassed` levels; for everyone else the object is switched off when it is created.
+class ShowForNewPlayers : public Platform::Component {
+public:
+    int _untilLevelsPassed = 1;
+
+    void Awake() override;
+};
+
 }  // namespace Tessel::Gameplay
 
 namespace Tessel {

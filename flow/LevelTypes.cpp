@@ -11,6 +11,8 @@ void RegisterLevelTypes(Platform::TypeRegistry& reg) {
     reg.Component<SceneLoader>("SceneLoader")
         .Method("ReloadCurrentScene", &SceneLoader::ReloadCurrentScene);
     reg.Component<Gameplay::LastLevelSceneLoader>("LastLevelSceneLoader");
+    reg.Component<Gameplay::ShowForNewPlayers>("ShowForNewPlayers")
+        .Field("_untilLevelsPassed", &Gameplay::ShowForNewPlayers::_untilLevelsPassed).Range(0, 1000000);
     reg.Component<SceneTransitionAnimations>("SceneTransitionAnimations")
         .Base<SmartScript>()
         .Field("_fadeOut", &SceneTransitionAnimations::_fadeOut);

@@ -36,7 +36,11 @@ void SetUpOnce() {
         .Field("other", &FuzzRecord::other)
         .Field("ranges", &FuzzRecord::ranges)
         .Field("curve", &FuzzRecord::curve);
-    reg.Component<FuzzTarget>("FuzzTarget").Field("hits", &FuzzTarget::hits).Method("Hit", &FuzzTarget::Hit);
+    reg.Component<FuzzTarget>("FuzzTarget")
+        .Field("hits", &FuzzTarget::hits)
+        .Method("Hit", &FuzzTarget::Hit)
+        .Method("Add", &FuzzTarget::Add)
+        .Method("Follow", &FuzzTarget::Follow);
     reg.Component<FuzzEverything>("FuzzEverything")
         .Field("flag", &FuzzEverything::flag)
         .Field("small", &FuzzEverything::small)

@@ -31,6 +31,9 @@ class FuzzTarget : public Component {
 public:
     int hits = 0;
     void Hit() { ++hits; }
+    void Add(int n) { hits += n; }
+    void Follow(SceneObject* o) { followed = o; }
+    Ref<SceneObject> followed;
 };
 
 class FuzzEverything : public Component {

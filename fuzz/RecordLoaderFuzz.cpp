@@ -1,21 +1,16 @@
-// Fuzzes the settings-record loader: any input either gives a record or throws DataLoadError.
-#include <string>
+// Fuzzes the settings-record loader with the checks of fuzz/FuzzChecks.h.
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
-#include "fuzz/FuzzSupport.h"
-#include "platform/data/Data.h"
-#include "platform/data/Resources.h"
-
-using namespace Platform;
+#include "fuzz/FuzzChecks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
-    Fuzzing::SetUpOnce();
-    const TypeInfo* type = TypeRegistry::Global().TypeOf<Fuzzing::FuzzRecord>();
-    std::string text(reinterpret_cast<const char*>(data), size);
-    try {
-        Resources::Parse(text, "fuzz", type);
-    } catch (const DataLoadError&) {
+    const std::string bug =
+        Platform::Fuzzing::CheckRecordText(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (!bug.empty()) {
+        std::fprintf(stderr, "%s\n", bug.c_str());
+        std::abort();
     }
-    // The same text as a record name: it must be refused or looked up inside the data directory.
-    if (size < 64) Resources::Load(text, *type);
     return 0;
 }

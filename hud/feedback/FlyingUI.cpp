@@ -34,7 +34,7 @@ void AddMoney(float amount) {
         Platform::Log::Error("Coin flight: no GameProgressionDatabase to credit {0} money to", amount);
         return;
     }
-    db->Money.SetValue(db->Money.Value() + amount);
+    db->AddMoney(amount);  // exact to the unit, however much money there is
 }
 
 void Stop(Platform::Tween& tween) {

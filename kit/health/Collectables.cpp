@@ -20,7 +20,7 @@ void Collectable::Pick(Platform::SceneObject* owner) {
 }
 
 void Coin::OnPick(Platform::SceneObject*) {
-    if (auto* db = Utilities::CommonLazyFacade::_db()) db->Money.SetValue(db->Money.Value() + static_cast<float>(_cost));
+    if (auto* db = Utilities::CommonLazyFacade::_db()) db->AddMoney(static_cast<double>(_cost));
     Utilities::GameplaySugar::On(_pickEffect);
 }
 

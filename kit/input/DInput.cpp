@@ -36,6 +36,13 @@ bool DInput::IsMousePressed() { return Input::GetMouseButtonDown(0); }
 bool DInput::IsMousePressing() { return Input::GetMouseButton(0); }
 bool DInput::IsMouseReleased() { return Input::GetMouseButtonUp(0); }
 
+bool DInput::IsPointerPressing() {
+    if (Input::GetMouseButton(0)) return true;
+    for (const Platform::Touch& touch : Platform::Input::State().Touches())
+        if (touch.phase != Platform::TouchPhase::Ended && touch.phase != Platform::TouchPhase::Canceled) return true;
+    return false;
+}
+
 bool DInput::IsPointerReleased() {
     if (Input::GetMouseButtonUp(0)) return true;
     for (const Platform::Touch& touch : Platform::Input::State().Touches())

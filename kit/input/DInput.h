@@ -19,6 +19,8 @@ public:
     static bool IsMouseReleased();
     // The mouse button went up, or a finger left the screen, this frame: a tap ended, whatever made it.
     static bool IsPointerReleased();
+    // The mouse button is held, or a finger is on the screen.
+    static bool IsPointerPressing();
 
     // Each direction is its arrow key or its letter (A, D, W, S); the arrow is asked first and the
     // letter only when the arrow does not qualify. Down this frame / held / up this frame.

@@ -7,7 +7,8 @@
 namespace Tessel::UI {
 
 void Tutorial::Update() {
-    if (Platform::Input::AnyKey() || Utilities::DInput::IsMousePressing()) Confirm();
+    // A finger counts as much as the mouse: the window host passes real touches, not mouse copies.
+    if (Platform::Input::AnyKey() || Utilities::DInput::IsPointerPressing()) Confirm();
 }
 
 void Tutorial::Confirm() {

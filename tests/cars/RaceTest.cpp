@@ -455,6 +455,20 @@ TEST_F(RaceFixture, AfterOnAnyEnterNoCrossingPushesButThePlayersStillSwitchesThe
     EXPECT_TRUE(w.FinishCamObject()->ActiveSelf());
 }
 
+TEST_F(RaceFixture, ARaceDecidedBeforeTheLinePushesNoSecondOutcomeWhenACarCrossesIt) {
+    for (bool playerFirst : {true, false}) {
+        CarTests::Race race(FinishLevel());
+        FinishWatch w(race);
+        race.StartRace();
+        race.Machine().Push<WinState>();  // the debug win key, mid-race
+        race.Machine().Push<Tessel::Core::GearSwitchState>(false);
+        Car* crossing = playerFirst ? static_cast<Car*>(race.Player()) : static_cast<Car*>(race.Enemy());
+        w.Trigger().OnTriggerEnter(w.ColliderOf(crossing));
+        EXPECT_EQ(race.Machine().Count<WinState>(), 1);
+        EXPECT_EQ(race.Machine().Count<LoseState>(), 0);
+    }
+}
+
 TEST_F(RaceFixture, ABodyWithoutACarIsIgnored) {
     CarTests::Race race(RaceLevel(R"(,
   {"name": "FinishLine", "position": [0, 1, 40], "components": [

@@ -384,22 +384,31 @@ TEST(GameStateMachine, WithNoStartStateTheFirstPushIsAlwaysAccepted) {
     EXPECT_EQ(m->PushedStatesNames(), (std::vector<std::string>{"LoseState"}));
 }
 
-TEST(GameStateMachine, TheSpaceKeyPushesAWinUntilTheLevelIsLeft) {
+TEST(GameStateMachine, TheSpaceKeyWinsARaceThatIsNotDecidedYet) {
     TestHost host;
     auto* m = host.CreateObject("GameStateMachine")->AddComponent<GameStateMachine>();
     m->_startState = CommonGameState::Running;
     host.Step();
     host.PressKey(Platform::KeyCode::Space);
     EXPECT_TRUE(m->WasWin());
+    // A car shifting after the finish would let a second win through the transition rule: one race
+    // would count two levels. The key leaves a decided race alone.
+    m->Push<GearSwitchState>(false);
     host.Step();
     host.PressKey(Platform::KeyCode::Space);
     EXPECT_EQ(m->Count<WinState>(), 1);
-    EXPECT_EQ(host.Logs().Count(LogLevel::Error, "WinState can't go after WinState"), 1);
-    m->Push<SceneLoading>();
-    host.Logs().Clear();
-    host.PressKey(Platform::KeyCode::Space);
-    EXPECT_EQ(host.Logs().Count(LogLevel::Error, "WinState can't go after SceneLoading"), 1);
-    EXPECT_EQ(m->PushedStatesNames(), (std::vector<std::string>{"RunningState", "WinState", "SceneLoading"}));
+    EXPECT_EQ(host.Logs().Count(LogLevel::Error), 0);
+
+    TestHost lost;
+    auto* l = lost.CreateObject("GameStateMachine")->AddComponent<GameStateMachine>();
+    l->_startState = CommonGameState::Running;
+    lost.Step();
+    l->Push<LoseState>();
+    l->Push<GearSwitchState>(false);
+    lost.PressKey(Platform::KeyCode::Space);
+    EXPECT_FALSE(l->WasWin()) << "a lost race stays lost";
+    l->Push<SceneLoading>();
+    EXPECT_EQ(l->PushedStatesNames(), (std::vector<std::string>{"RunningState", "LoseState", "GearSwitchState", "SceneLoading"}));
 }
 
 TEST(GameStateMachine, HoldingSpaceDoesNotPushAgain) {

@@ -48,6 +48,15 @@ TEST(Tutorial, AnyHeldKeyConfirmsToo) {
     EXPECT_FALSE(overlay);
 }
 
+TEST(Tutorial, AFingerOnTheScreenConfirmsAsTheMouseDoes) {
+    TutorialScene s;
+    Platform::Ref<Platform::SceneObject> overlay(s.overlay);
+    s.host.GetEngine().GetInput().QueueTouch(0, Platform::TouchPhase::Began, {100, 100});
+    s.host.Step();
+    EXPECT_TRUE(s.machine->Last()->Is<RunningState>());
+    EXPECT_FALSE(overlay);
+}
+
 TEST(Tutorial, WithoutInputItWaits) {
     TutorialScene s;
     s.host.GetEngine().GetInput().QueuePointerMove({100, 100});
