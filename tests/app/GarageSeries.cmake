@@ -77,7 +77,10 @@ set(save "${WORK}/car")
 file(REMOVE_RECURSE "${save}")
 file(MAKE_DIRECTORY "${save}")
 execute_process(COMMAND "${GAME}" --headless --frames 2 --save-dir "${save}" OUTPUT_QUIET ERROR_QUIET)
+# A player with a level behind them: the first race's tutorial, which starts the race at the first
+# press anywhere, is over.
 execute_process(COMMAND sqlite3 "${save}/save.db" "insert or replace into prefs values ('Money', 'int', 1600)")
+execute_process(COMMAND sqlite3 "${save}/save.db" "insert or replace into store values ('PassedLevels', 'int', 1)")
 run("${save}" 1 best-car bought)
 string(JSON car GET "${bought}" car)
 whole("${bought}" spent spent)
