@@ -1,6 +1,8 @@
 #include "app/Autoplay.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "cars/Car.h"
 #include "cars/CarConfig.h"
@@ -10,6 +12,8 @@
 #include "flow/GameProgressionDatabase.h"
 #include "flow/GameStateMachine.h"
 #include "hud/display/UiCarTurboDisplay.h"
+#include "hud/race/RaceAnalysis.h"
+#include "hud/race/RaceRecorder.h"
 #include "kit/ui/DButton.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
@@ -31,6 +35,20 @@ std::optional<AutoplayStyle> ParseAutoplayStyle(std::string_view name) {
     if (name == "bad") return AutoplayStyle::Bad;
     if (name == "random") return AutoplayStyle::Random;
     if (name == "chaos") return AutoplayStyle::Chaos;
+    return std::nullopt;
+}
+
+std::optional<AutoplayChoice> ParseAutoplay(std::string_view text) {
+    constexpr std::string_view prefix = "skill:";
+    if (text.substr(0, prefix.size()) == prefix) {
+        const std::string number(text.substr(prefix.size()));
+        if (number.empty()) return std::nullopt;
+        char* end = nullptr;
+        const float p = std::strtof(number.c_str(), &end);
+        if (end != number.c_str() + number.size() || !(p >= 0.0f && p <= 1.0f)) return std::nullopt;
+        return AutoplayChoice{AutoplayStyle::Skill, p};
+    }
+    if (auto style = ParseAutoplayStyle(text)) return AutoplayChoice{*style, 1.0f};
     return std::nullopt;
 }
 
@@ -74,15 +92,55 @@ std::string ReportToJson(const RaceReport& r) {
     }
     s += "], \"turbos\": " + std::to_string(r.turbos) + ", \"money\": " + Number(r.money) +
          ", \"passedLevels\": " + std::to_string(r.passedLevels) + ", \"opponent\": " + Quoted(r.opponent) +
-         ", \"saved\": " + (r.saved ? "true" : "false") + ", \"car\": " + Quoted(r.car) +
-         ", \"spent\": " + Number(r.spent) + ", \"upgrades\": {";
+         ", \"saved\": " + (r.saved ? "true" : "false");
+    s += ", \"playerTime\": " + Number(r.playerTime) + ", \"opponentTime\": " + Number(r.opponentTime) +
+         ", \"margin\": " + Number(r.margin) + ", \"topSpeed\": " + Number(r.topSpeed) + ", \"splits\": [";
+    auto time = [](float t) { return t < 0 ? std::string("null") : Number(t); };
+    for (std::size_t i = 0; i < r.splits.size(); ++i) {
+        const SplitRecord& sp = r.splits[i];
+        if (i) s += ", ";
+        s += "{\"at\": " + Number(sp.at) + ", \"player\": " + time(sp.player) + ", \"opponent\": " +
+             time(sp.opponent) + "}";
+    }
+    s += "], \"costLine\": " + Quoted(r.costLine) + ", \"car\": " + Quoted(r.car) + ", \"spent\": " + Number(r.spent) +
+         ", \"upgrades\": {";
     for (std::size_t i = 0; i < r.upgrades.size(); ++i)
         s += (i ? ", " : "") + Quoted(r.upgrades[i].first) + ": " + std::to_string(r.upgrades[i].second);
     s += "}}";
     return s;
 }
 
-Autoplay::Autoplay(AutoplayStyle style, std::uint32_t seed) : style_(style), random_(seed) {}
+std::string ReportToText(const RaceReport& r) {
+    char line[256];
+    std::string s;
+    const std::string rival = r.opponent.empty() ? std::string("rival") : r.opponent;
+    if (r.splits.empty()) {
+        std::snprintf(line, sizeof line, "%s: %s in %.2f s against the %s\n", r.scene.c_str(), r.won ? "WON" : "LOST",
+                      static_cast<double>(r.raceTime), rival.c_str());
+        s += line;
+    } else {
+        std::snprintf(line, sizeof line, "%s: %s by %.2f s against the %s\n", r.scene.c_str(), r.won ? "WON" : "LOST",
+                      static_cast<double>(std::fabs(r.margin)), rival.c_str());
+        s += line;
+        std::snprintf(line, sizeof line, "  you %.2f s, %s %.2f s, top speed %.0f km/h, %d turbo%s\n",
+                      static_cast<double>(r.playerTime), rival.c_str(), static_cast<double>(r.opponentTime),
+                      static_cast<double>(r.topSpeed), r.turbos, r.turbos == 1 ? "" : "s");
+        s += line;
+    }
+    s += "  shifts:";
+    if (r.shifts.empty()) s += " none";
+    for (std::size_t i = 0; i < r.shifts.size(); ++i) {
+        const ShiftRecord& sh = r.shifts[i];
+        std::snprintf(line, sizeof line, "%s %s at %.0f rpm %s", i ? "," : "", Kavo::Source::Cars::GearOrdinal(sh.gear).c_str(),
+                      static_cast<double>(sh.rpm), sh.grade.c_str());
+        s += line;
+    }
+    s += "\n";
+    if (!r.costLine.empty()) s += "  " + r.costLine + "\n";
+    return s;
+}
+
+Autoplay::Autoplay(AutoplayStyle style, std::uint32_t seed, float skill) : style_(style), skill_(skill), random_(seed) {}
 
 void Autoplay::OnSceneLoaded(Platform::Scene&) {
     attached_ = false;
@@ -101,6 +159,7 @@ void Autoplay::OnSceneLoaded(Platform::Scene&) {
 
 void Autoplay::Report() {
     if (!current_) return;
+    TakeRecord(*current_);
     if (auto* db = Platform::FindObjectOfType<Tessel::Databases::GameProgressionDatabase>()) {
         current_->money = db->ExactMoney();
         current_->passedLevels = db->PassedLevels.Value();
@@ -117,12 +176,14 @@ void Autoplay::Report() {
     if (quitAfterRace) Platform::Engine::Current()->RequestQuit();
 }
 
+// A race decided but not reported yet (its delay, or the record's wait for the second car) is
+// reported before its scene goes.
 void Autoplay::OnSceneUnloading(Platform::Scene&) {
-    if (current_ && framesSinceResult_ >= 0 && framesSinceResult_ < kReportDelayFrames) Report();
+    if (current_ && framesSinceResult_ >= 0 && framesSinceResult_ <= kReportDelayFrames) Report();
 }
 
 void Autoplay::OnBeforeQuit() {
-    if (current_ && framesSinceResult_ >= 0 && framesSinceResult_ < kReportDelayFrames) Report();
+    if (current_ && framesSinceResult_ >= 0 && framesSinceResult_ <= kReportDelayFrames) Report();
 }
 
 void Autoplay::Attach() {
@@ -140,6 +201,7 @@ void Autoplay::Attach() {
     current_->shifts.reserve(16);
     current_->scene = engine->ActiveScene() ? engine->ActiveScene()->Name() : std::string();
     current_->level = LevelOfScene(current_->scene);
+    recorder_ = Kavo::Source::Cars::RaceRecorder::Find();
 
     machine->On<Tessel::Core::RunningState>(
         [this] {
@@ -229,6 +291,17 @@ float Autoplay::NextThreshold() {
             std::uniform_real_distribution<float> d(kRandomRpmMin, kRandomRpmMax);
             return d(random_);
         }
+        case AutoplayStyle::Skill: {
+            std::uniform_real_distribution<float> chance(0.0f, 1.0f);
+            const float draw = chance(random_);
+            float lo = kSkillPerfectMin, hi = kSkillPerfectMax;
+            if (draw >= skill_) {
+                const bool early = chance(random_) < 0.5f;
+                lo = early ? kSkillEarlyMin : kSkillLateMin;
+                hi = early ? kSkillEarlyMax : kSkillLateMax;
+            }
+            return std::uniform_real_distribution<float>(lo, hi)(random_);
+        }
         case AutoplayStyle::None:
         case AutoplayStyle::Chaos: break;
     }
@@ -244,7 +317,9 @@ void Autoplay::OnInput() {
 
     if (framesSinceResult_ >= 0) {
         ReleaseHeld();
-        if (++framesSinceResult_ == kReportDelayFrames) Report();
+        if (framesSinceResult_ < kReportDelayFrames) ++framesSinceResult_;
+        // The report waits for the second car's crossing (the recorder gives up on its own).
+        if (framesSinceResult_ == kReportDelayFrames && RecordComplete()) Report();
         return;
     }
     if (style_ == AutoplayStyle::Chaos) return;
@@ -309,6 +384,26 @@ bool Autoplay::PressTurboWhenReady() {
     pointerAt_ = *centre;
     pointerDown_ = true;
     return true;
+}
+
+bool Autoplay::RecordComplete() const {
+    auto* recorder = dynamic_cast<Kavo::Source::Cars::RaceRecorder*>(recorder_.Get());
+    return !recorder || recorder->Record().complete;
+}
+
+void Autoplay::TakeRecord(RaceReport& report) const {
+    auto* recorder = dynamic_cast<Kavo::Source::Cars::RaceRecorder*>(recorder_.Get());
+    if (!recorder) return;
+    const Kavo::Source::Cars::RaceRecord& record = recorder->Record();
+    const Kavo::Source::Cars::RaceVerdict v = Kavo::Source::Cars::Analyse(record);
+    report.playerTime = v.playerTime;
+    report.opponentTime = v.opponentTime;
+    report.margin = v.won ? v.margin : -v.margin;
+    report.topSpeed = v.topSpeed * 3.6f;
+    report.costLine = v.costLine;
+    report.splits.clear();
+    for (std::size_t q = 0; q < record.player.splits.size(); ++q)
+        report.splits.push_back({static_cast<float>(q + 1) / 4.0f, record.player.splits[q], record.opponent.splits[q]});
 }
 
 bool Autoplay::ReleaseHeld() {

@@ -14,6 +14,7 @@
 
 #include "app/AutoplayGarage.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Object.h"
 
 namespace Kavo::Source::Cars {
 class PushRunningStateOnTap;
@@ -24,10 +25,19 @@ class UiCarTurboDisplay;
 namespace App {
 
 // Chaos presses nothing itself: the ChaosPlayer's nonsense input plays, this only reports the races.
-enum class AutoplayStyle { None, Perfect, Good, Bad, Random, Chaos };
+enum class AutoplayStyle { None, Perfect, Good, Bad, Random, Chaos, Skill };
 
 // "perfect", "good", "bad", "none", "random", "chaos"; nullopt for anything else.
 std::optional<AutoplayStyle> ParseAutoplayStyle(std::string_view name);
+
+// A style with its skill: "skill:P" (P from 0 to 1, each shift perfect with probability P) or one of
+// the plain names (skill 1).
+struct AutoplayChoice {
+    AutoplayStyle style = AutoplayStyle::Perfect;
+    float skill = 1;
+};
+// nullopt for an unknown name or a skill outside [0, 1].
+std::optional<AutoplayChoice> ParseAutoplay(std::string_view text);
 
 // One shift of the player's car as the report lists it.
 struct ShiftRecord {
@@ -35,6 +45,13 @@ struct ShiftRecord {
     int gear = 0;       // the gear after the shift
     float rpm = 0;      // revolutions at the shift
     std::string grade;  // "perfect", "good" or "bad"
+};
+
+// Times at one quarter mark of the strip; negative when the car had not passed it.
+struct SplitRecord {
+    float at = 0;  // fraction of the length: 0.25, 0.5, 0.75, 1
+    float player = -1;
+    float opponent = -1;
 };
 
 struct RaceReport {
@@ -52,20 +69,37 @@ struct RaceReport {
     std::vector<std::pair<std::string, int>> upgrades;
     std::string opponent;  // the carName the opponent drove
     bool saved = true;     // the progress above is being saved (false: the save is in memory only)
+    // From the race recorder (absent in a scene without one: the times stay 0, the splits empty).
+    float playerTime = 0;    // seconds from the start tap to the player's crossing of the line
+    float opponentTime = 0;  // the same for the opponent (estimated if it never crossed)
+    float margin = 0;        // seconds between them at the line: positive when won, negative when lost
+    float topSpeed = 0;      // the player's, km/h
+    std::vector<SplitRecord> splits;
+    std::string costLine;  // what cost the race, as the time slip says it
 };
 
 // The report as one line of JSON (no newline).
 std::string ReportToJson(const RaceReport& report);
+// The report for a person: the result, both times, top speed, turbos, the shifts and what cost the
+// race, on a few lines (ending with a newline).
+std::string ReportToText(const RaceReport& report);
 
 class Autoplay : public Platform::EngineSystem {
 public:
     // Revolutions at which each style presses the shift key (random: drawn per gear in this range).
     static constexpr float kPerfectRpm = 6900, kGoodRpm = 5600, kBadRpm = 8100;
     static constexpr float kRandomRpmMin = 5000, kRandomRpmMax = 8800;
+    // The skill style draws per gear: inside the window with probability P, otherwise early or late
+    // with even odds, each point uniform in its range (the window's, kept clear of its edges by more
+    // than a frame's climb).
+    static constexpr float kSkillPerfectMin = 6600, kSkillPerfectMax = 7400;
+    static constexpr float kSkillEarlyMin = 4800, kSkillEarlyMax = 6300;
+    static constexpr float kSkillLateMin = 7700, kSkillLateMax = 8700;
     // Frames after a scene loads before the start tap, and after the result before the report.
     static constexpr int kTapDelayFrames = 30, kReportDelayFrames = 75;
 
-    Autoplay(AutoplayStyle style, std::uint32_t seed);
+    // skill: the chance of a perfect shift with AutoplayStyle::Skill.
+    Autoplay(AutoplayStyle style, std::uint32_t seed, float skill = 1);
 
     // Called with each finished race's report; quitAfterRace asks the engine to stop after the first.
     std::function<void(const RaceReport&)> onReport;
@@ -95,9 +129,15 @@ private:
     bool PressTurboWhenReady();
     // Lets go of a key or pointer pressed last frame; false when nothing was held.
     bool ReleaseHeld();
+    // Whether the race recorder has both cars past the line (or gave up waiting); true without one.
+    bool RecordComplete() const;
+    // The recorder's times, margin, top speed, splits and verdict into the report (a car that has
+    // not crossed is estimated).
+    void TakeRecord(RaceReport& report) const;
 
     AutoplayStyle style_;
     GarageShopper shopper_{GaragePolicy::None};
+    float skill_ = 1;
     std::mt19937 random_;
     std::vector<RaceReport> reports_;
 
@@ -116,6 +156,7 @@ private:
     float pendingRpm_ = 0;  // revolutions when the gear changed, before the shift's slow-down
     std::optional<RaceReport> current_;
     int framesSinceResult_ = -1;
+    Platform::Ref<Platform::Component> recorder_;  // the scene's race recorder, when it has one
 
     // What it presses, looked up once per scene (inactive ones too: the HUD comes up with the race)
     // and again only when the one found is gone, so a frame walks no scene.

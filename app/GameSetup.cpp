@@ -10,6 +10,8 @@
 #include "flow/LevelTypes.h"
 #include "hud/cameras/HudCameraTypes.h"
 #include "hud/display/HudDisplayTypes.h"
+#include "hud/race/HudRaceTypes.h"
+#include "hud/settings/PlayerSettings.h"
 #include "hud/feedback/HudFeedbackTypes.h"
 #include "kit/animations/AnimationTypes.h"
 #include "kit/behaviours/BehaviourTypes.h"
@@ -79,6 +81,8 @@ void RegisterGameTypes() {
     Kavo::Source::Cars::RegisterRaceTypes(reg);
     Kavo::Source::Cars::RegisterHudCameraTypes(reg);
     Kavo::Source::Cars::RegisterHudDisplayTypes(reg);
+    Kavo::Source::Cars::RegisterHudRaceTypes(reg);
+    Kavo::Source::Cars::RegisterHudSettingsTypes(reg);
     Kavo::Source::Cars::RegisterHudFeedbackTypes(reg);
     Kavo::Source::Cars::RegisterGarageTypes(reg);
     Development::Global::Code::Units::RegisterUnitTypes(reg);
@@ -95,6 +99,8 @@ void InstallGameSystems(Platform::Engine& engine) {
     if (!engine.GetSystem<Tessel::Core::LaunchSystem>()) engine.AddSystem<Tessel::Core::LaunchSystem>();
     if (!engine.GetSystem<Platform::SaveSystem>()) engine.AddSystem<Platform::SaveSystem>();
     if (!engine.GetSystem<DevPanels>()) engine.AddSystem<DevPanels>();
+    if (!engine.GetSystem<Kavo::Source::Cars::PlayerSettingsSystem>())
+        engine.AddSystem<Kavo::Source::Cars::PlayerSettingsSystem>();
 }
 
 }  // namespace App

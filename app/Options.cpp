@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "app/Autoplay.h"
+
 namespace App {
 
 namespace {
@@ -48,13 +50,22 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     app.add_option("--at-frame", o.atFrame, "Frame of the screenshot (1 is the first; default 1)")
         ->check(WholeNumber(1, kMostFrames));
     app.add_option("--autoplay", o.autoplay,
-                   "Play by itself: perfect, good, bad, none or random shifting, or chaos (random taps, drags and "
+                   "Play by itself: perfect, good, bad, none or random shifting, skill:P (each shift perfect "
+                   "with probability P from 0 to 1, otherwise early or late), or chaos (random taps, drags and "
                    "keys anywhere, seeded by --seed)")
-        ->check(CLI::IsMember({"perfect", "good", "bad", "none", "random", "chaos"}));
+        ->check(CLI::Validator(
+            [](std::string& value) -> std::string {
+                return ParseAutoplay(value)
+                           ? std::string()
+                           : "'" + value + "' is not perfect, good, bad, none, random, chaos or skill:P with P from 0 to 1";
+            },
+            "STYLE"));
     app.add_option("--level", o.level, "Start in Level_N instead of the boot scene")->check(WholeNumber(1, 100'000));
     auto* sceneOpt = app.add_option("--scene", o.scene, "Start in the scene NAME of the data directory (levels, samples)");
     app.get_option("--level")->excludes(sceneOpt);
-    app.add_option("--report", o.report, "Print a report of each finished race (or of a sample run): json")->check(CLI::IsMember({"json"}));
+    app.add_option("--report", o.report,
+                   "Print a report of each finished race (or of a sample run): json (one line each) or text (for a person)")
+        ->check(CLI::IsMember({"json", "text"}));
     std::string ghost = "on";
     app.add_option("--ghost", ghost, "Show the ghost of the level's best run: on (default) or off")
         ->check(CLI::IsMember({"on", "off"}));

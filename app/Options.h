@@ -15,10 +15,10 @@ struct Options {
     int fps = 75;
     std::string saveDir;
     std::string dataDir;
-    std::string autoplay;  // "", or a style: perfect, good, bad, none, random
+    std::string autoplay;  // "", or a style: perfect, good, bad, none, random, skill:P
     int level = 0;         // 0: the boot scene; N: straight into Level_N
     std::string scene;     // "", or any scene of the data directory to start in (samples included)
-    std::string report;    // "", or "json": one line per finished race
+    std::string report;    // "", "json": one line per finished race, or "text": a few lines for a person
     int races = 0;         // 0: one race (headless); N: N races in a row through the finish windows
     std::string garage;    // "", or what autoplay buys on each start screen: none, cheapest-upgrade, best-car
     bool ghost = true;     // --ghost off: never show the ghost of the best run

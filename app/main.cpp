@@ -70,10 +70,10 @@ int main(int argc, char** argv) {
     engine.GetInput().SetSafeAreaInsets(0, opt.safeTop, 0, 0);
     if (opt.report == "json") engine.AddSystem<App::RunReports>();
     if (!opt.autoplay.empty()) {
-        const App::AutoplayStyle style = *App::ParseAutoplayStyle(opt.autoplay);
+        const App::AutoplayChoice choice = *App::ParseAutoplay(opt.autoplay);
         // Chaos plays through nonsense input; the autoplayer only reports its races.
-        if (style == App::AutoplayStyle::Chaos) engine.AddSystem<App::ChaosPlayer>(seed);
-        auto* autoplay = engine.AddSystem<App::Autoplay>(style, seed);
+        if (choice.style == App::AutoplayStyle::Chaos) engine.AddSystem<App::ChaosPlayer>(seed);
+        auto* autoplay = engine.AddSystem<App::Autoplay>(choice.style, seed, choice.skill);
         autoplay->quitAfterRace = opt.headless && opt.screenshot.empty();
         if (!opt.garage.empty()) autoplay->SetGaragePolicy(*App::ParseGaragePolicy(opt.garage));
         if (opt.report == "json")
@@ -81,15 +81,27 @@ int main(int argc, char** argv) {
                 std::printf("%s\n", App::ReportToJson(report).c_str());
                 std::fflush(stdout);
             };
+        if (opt.report == "text")
+            autoplay->onReport = [](const App::RaceReport& report) {
+                std::fputs(App::ReportToText(report).c_str(), stdout);
+                std::fflush(stdout);
+            };
         if (opt.races > 0) {
             // The series taps through the finish windows and stops the engine after the last race.
             auto* loop = engine.AddSystem<App::RaceLoop>(opt.races);
-            loop->tapThrough = style != App::AutoplayStyle::Chaos;
+            loop->tapThrough = choice.style != App::AutoplayStyle::Chaos;
             autoplay->quitAfterRace = false;
             autoplay->onReport = [loop](const App::RaceReport& report) { loop->RaceFinished(report); };
             if (opt.report == "json")
                 loop->onReport = [](const App::LoopRaceReport& report) {
                     std::printf("%s\n", App::LoopReportToJson(report).c_str());
+                    std::fflush(stdout);
+                };
+            if (opt.report == "text")
+                loop->onReport = [](const App::LoopRaceReport& report) {
+                    std::fputs(App::ReportToText(report.race).c_str(), stdout);
+                    std::printf("  reward %.0f, money %.0f, next %s\n", static_cast<double>(report.reward),
+                                static_cast<double>(report.race.money), report.next.c_str());
                     std::fflush(stdout);
                 };
         }

@@ -25,6 +25,12 @@ rm win_a.wav win_b.wav win_c.wav win_d.wav
 # Lose tone: a falling sine from A4 to A3.
 sox -R -n "${fmt[@]}" lose_tone.wav synth 0.7 sine 440:220 fade 0 0.7 0.3 gain -n -4
 
+# Shift cue: the timing assist's two quick rising beeps as the revolutions enter the perfect window.
+sox -R -n "${fmt[@]}" cue_a.wav synth 0.045 sine 1320 fade 0 0.045 0.015
+sox -R -n "${fmt[@]}" cue_b.wav synth 0.06 sine 1760 fade 0 0.06 0.03
+sox -R cue_a.wav cue_b.wav "${fmt[@]}" shift_cue.wav gain -n -5
+rm cue_a.wav cue_b.wav
+
 # UI click: a very short high sine tick.
 sox -R -n "${fmt[@]}" ui_click.wav synth 0.03 sine 1800 fade 0 0.03 0.025 gain -n -6
 

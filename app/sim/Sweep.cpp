@@ -92,7 +92,7 @@ std::optional<Policy> ParsePolicy(const std::string& text, std::string& error) {
     const auto slash = text.find('/');
     p.style = text.substr(0, slash);
     if (slash != std::string::npos) p.garage = text.substr(slash + 1);
-    if (!ParseAutoplayStyle(p.style)) {
+    if (!ParseAutoplay(p.style)) {
         error = "unknown policy '" + text + "': the style '" + p.style + "' is not an autoplay style";
         return std::nullopt;
     }
@@ -166,7 +166,8 @@ RaceResult RunRace(const RaceJob& job, const Policy& policy, const SaveState& st
     try {
         Launch launch(job.seed, state, fps);
         Platform::Engine& engine = launch.GetEngine();
-        auto* autoplay = engine.AddSystem<Autoplay>(*ParseAutoplayStyle(policy.style), job.seed);
+        const AutoplayChoice choice = *ParseAutoplay(policy.style);
+        auto* autoplay = engine.AddSystem<Autoplay>(choice.style, job.seed, choice.skill);
         autoplay->quitAfterRace = true;
         const int index = engine.BuildIndexOf("Level_" + std::to_string(job.level));
         if (index < 0 || !engine.LoadSceneNow(index)) {
@@ -189,6 +190,13 @@ RaceResult RunRace(const RaceJob& job, const Policy& policy, const SaveState& st
                                                          [](const ShiftRecord& s) { return s.grade == "perfect"; }));
         r.turbos = report.turbos;
         r.opponent = report.opponent;
+        // The race recorder's reading (a car that never crossed is carried on at its last speed).
+        if (!report.splits.empty()) {
+            r.playerTime = report.playerTime;
+            r.opponentTime = report.opponentTime;
+            r.margin = report.margin;
+            r.topSpeed = report.topSpeed;
+        }
     } catch (const std::exception& e) {
         r.ok = false;
         r.error = std::string("the race threw: ") + e.what();
@@ -204,7 +212,8 @@ CareerResult RunCareer(int policyIndex, const Policy& policy, std::uint32_t seed
     try {
         Launch launch(seed, state, fps);
         Platform::Engine& engine = launch.GetEngine();
-        auto* autoplay = engine.AddSystem<Autoplay>(*ParseAutoplayStyle(policy.style), seed);
+        const AutoplayChoice choice = *ParseAutoplay(policy.style);
+        auto* autoplay = engine.AddSystem<Autoplay>(choice.style, seed, choice.skill);
         auto* loop = engine.AddSystem<RaceLoop>(races);
         autoplay->onReport = [loop](const RaceReport& report) { loop->RaceFinished(report); };
         loop->onReport = [&c](const LoopRaceReport& report) {

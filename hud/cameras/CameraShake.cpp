@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "hud/settings/PlayerSettings.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Methods.h"
@@ -47,8 +48,9 @@ void CameraShaker::ShakeUsingProfile() {
     Platform::CameraNoise* noise = _cameraNoise.Get();
     if (!_shakeProfile || !noise) return;
     noise->frequencyGain = _shakeProfile->frequency;
+    _amplitudeScale = Kavo::Source::Cars::PlayerSettings::Get(Kavo::Source::Cars::PlayerSetting::CameraShake) ? 1.0f : 0.0f;
     if (_shakeProfile->time > 0.0f) {
-        noise->amplitudeGain = _shakeProfile->intensity;
+        noise->amplitudeGain = _shakeProfile->intensity * _amplitudeScale;
         _shakeTimer = _shakeProfile->time;
     } else {
         // A shake of no length is over at once; left at full intensity it would never fade.
@@ -64,7 +66,7 @@ void CameraShaker::Update() {
     if (!_shakeProfile || !noise) return;
     const float time = _shakeProfile->time;
     const float t = time > 0.0f ? std::clamp(1.0f - _shakeTimer / time, 0.0f, 1.0f) : 1.0f;
-    noise->amplitudeGain = Platform::Mathf::Lerp(_shakeProfile->intensity, 0.0f, t);
+    noise->amplitudeGain = Platform::Mathf::Lerp(_shakeProfile->intensity * _amplitudeScale, 0.0f, t);
 }
 
 void GameplayCameraShaker::OnEnable() {

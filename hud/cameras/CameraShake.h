@@ -32,6 +32,7 @@ public:
     // nothing. A second call before the delay ends starts the shake again; both use the latest profile.
     void Shake(const ShakeProfile* profile);
     // The delayed start: gains from the remembered profile and the fall-off timer. Callable by name.
+    // With the player's camera-shake setting off the amplitude stays 0 (the timer still runs).
     void ShakeUsingProfile();
 
     // Seconds of shake left (0 when still) and the profile played last.
@@ -48,6 +49,7 @@ protected:
     Platform::Ref<Platform::CameraNoise> _cameraNoise;
     const ShakeProfile* _shakeProfile = nullptr;
     float _shakeTimer = 0.0f;
+    float _amplitudeScale = 1.0f;  // the player's setting when the shake began: 1 on, 0 off
 
 private:
     void FindNoise();

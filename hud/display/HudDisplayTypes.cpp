@@ -5,10 +5,14 @@
 #include "hud/display/DisplayMeter.h"
 #include "hud/display/FitToTapColorGradient.h"
 #include "hud/display/PlayerCarSpeedometer.h"
+#include "hud/display/ShiftLight.h"
+#include "hud/display/TachometerScale.h"
+#include "hud/display/TurboReadyLook.h"
 #include "hud/display/UiCarTurboDisplay.h"
 #include "hud/display/UiTachometerDisplay.h"
 #include "kit/ui/DButton.h"
 #include "platform/engine/TypeRegistry.h"
+#include "platform/audio/Audio.h"
 #include "platform/ui/UI.h"
 #include "runtime/ZellCache.h"
 
@@ -52,6 +56,39 @@ void RegisterHudDisplayTypes(Platform::TypeRegistry& reg) {
         .Field("fillPanel", &UiCarTurboDisplay::fillPanel)
         .Field("fillingImage", &UiCarTurboDisplay::fillingImage)
         .Field("turboButton", &UiCarTurboDisplay::turboButton);
+    reg.Component<TachometerScale>("TachometerScale")
+        .Field("meter", &TachometerScale::meter)
+        .Field("radius", &TachometerScale::radius).Range(0, kMax)
+        .Field("numberRadius", &TachometerScale::numberRadius).Range(0, kMax)
+        .Field("tickLength", &TachometerScale::tickLength).Range(0, kMax)
+        .Field("numberSize", &TachometerScale::numberSize).Range(0, kMax)
+        .Field("windowThickness", &TachometerScale::windowThickness).Range(0, kMax)
+        .Field("zoneThickness", &TachometerScale::zoneThickness).Range(0, kMax)
+        .Field("tickColor", &TachometerScale::tickColor)
+        .Field("numberColor", &TachometerScale::numberColor)
+        .Field("earlyColor", &TachometerScale::earlyColor)
+        .Field("windowColor", &TachometerScale::windowColor)
+        .Field("lateColor", &TachometerScale::lateColor);
+    reg.Component<ShiftLight>("ShiftLight")
+        .Field("lamp", &ShiftLight::lamp)
+        .Field("label", &ShiftLight::label)
+        .Field("glow", &ShiftLight::glow)
+        .Field("flash", &ShiftLight::flash)
+        .Field("cue", &ShiftLight::cue)
+        .Field("litColor", &ShiftLight::litColor)
+        .Field("offColor", &ShiftLight::offColor)
+        .Field("litLabelColor", &ShiftLight::litLabelColor)
+        .Field("offLabelColor", &ShiftLight::offLabelColor)
+        .Field("flashAlpha", &ShiftLight::flashAlpha).Range(0, 1)
+        .Field("flashTime", &ShiftLight::flashTime).Range(0, kMax);
+    reg.Component<TurboReadyLook>("TurboReadyLook")
+        .Field("body", &TurboReadyLook::body)
+        .Field("label", &TurboReadyLook::label)
+        .Field("readyMark", &TurboReadyLook::readyMark)
+        .Field("readyColor", &TurboReadyLook::readyColor)
+        .Field("idleColor", &TurboReadyLook::idleColor)
+        .Field("readyLabelColor", &TurboReadyLook::readyLabelColor)
+        .Field("idleLabelColor", &TurboReadyLook::idleLabelColor);
 }
 
 }  // namespace Kavo::Source::Cars

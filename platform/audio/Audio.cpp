@@ -6,8 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <unistd.h>  // Required for: holding back the sound libraries' own messages (dup, dup2)
+#endif
 
 #ifndef DR_DEFAULT_DATA_DIR
 #define DR_DEFAULT_DATA_DIR "data"
@@ -150,8 +155,49 @@ AudioSystem::AudioSystem(std::string dataDir) : dataDir_(std::move(dataDir)) {
 
 AudioSystem::~AudioSystem() { CloseDevice(); }
 
+namespace {
+
+// The sound libraries under SDL (ALSA above all) print a screenful of their own to stderr when there is
+// no sound card. While the device opens stderr goes to a scratch file that is then dropped: the caller
+// reports one line from SDL's error instead.
+class QuietStderr {
+public:
+    QuietStderr() {
+#if defined(__unix__) || defined(__APPLE__)
+        std::fflush(stderr);
+        scratch_ = std::tmpfile();
+        saved_ = dup(STDERR_FILENO);
+        if (!scratch_ || saved_ < 0 || dup2(fileno(scratch_), STDERR_FILENO) < 0) Restore();
+#endif
+    }
+    ~QuietStderr() { Restore(); }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    void Restore() {
+#if defined(__unix__) || defined(__APPLE__)
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+            saved_ = -1;
+        }
+        if (scratch_) {
+            std::fclose(scratch_);
+            scratch_ = nullptr;
+        }
+#endif
+    }
+    std::FILE* scratch_ = nullptr;
+    int saved_ = -1;
+};
+
+}  // namespace
+
 bool AudioSystem::OpenDevice(std::string& error) {
     if (device_) return true;
+    QuietStderr quiet;
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("no audio output: ") + SDL_GetError();
         return false;

@@ -344,7 +344,144 @@ bool Image::HitTest(Vector2 local, const Rect& rect) const {
 void Text::Paint(UiPainter& painter, const UiMatrix& toScreen, const Rect& rect) const {
     Color c = DrawColor();
     if (text.empty() || c.a <= 0 || fontSize <= 0) return;
+    auto shifted = [&](Vector2 offset) { return toScreen * UiMatrix{1, 0, 0, 1, offset.x, offset.y}; };
+    if (shadowColor.a > 0) {
+        Color s = shadowColor;
+        s.a *= c.a;
+        painter.DrawText(shifted(shadowOffset), rect, text, fontSize, s, alignment, bold);
+    }
+    if (outlineColor.a > 0 && outlineWidth > 0) {
+        // Eight copies around the glyphs: a ring as wide as outlineWidth at a few pixels' cost.
+        Color o = outlineColor;
+        o.a *= c.a;
+        static constexpr float kDirections[8][2] = {{1, 0}, {0.7071f, 0.7071f}, {0, 1}, {-0.7071f, 0.7071f},
+                                                    {-1, 0}, {-0.7071f, -0.7071f}, {0, -1}, {0.7071f, -0.7071f}};
+        for (const auto& d : kDirections)
+            painter.DrawText(shifted({d[0] * outlineWidth, d[1] * outlineWidth}), rect, text, fontSize, o, alignment, bold);
+    }
     painter.DrawText(toScreen, rect, text, fontSize, c, alignment, bold);
+}
+
+// ---- Arcs and plots ----
+
+std::vector<std::vector<Vector2>> ArcImage::BuildShape(const Rect& rect) const {
+    std::vector<std::vector<Vector2>> pieces;
+    const float outer = std::min(rect.width, rect.height) * 0.5f;
+    if (outer <= 0 || thickness <= 0 || startAngle == endAngle) return pieces;
+    const float inner = std::max(0.0f, outer - thickness);
+    const Vector2 c = rect.Center();
+    // Needle angles: 0 is up, positive turns counter-clockwise; the point at angle a is (-sin a, cos a).
+    auto at = [&](float deg, float r) {
+        const float a = deg * Mathf::Deg2Rad;
+        return c + Vector2{-std::sin(a), std::cos(a)} * r;
+    };
+    float lo = std::min(startAngle, endAngle), hi = std::max(startAngle, endAngle);
+    hi = std::min(hi, lo + 360.0f);
+    // Pieces of at most 10 degrees: each is convex and the curve stays smooth at dial sizes.
+    const int steps = std::max(1, static_cast<int>(std::ceil((hi - lo) / 10.0f)));
+    for (int i = 0; i < steps; ++i) {
+        const float a0 = lo + (hi - lo) * static_cast<float>(i) / static_cast<float>(steps);
+        const float a1 = lo + (hi - lo) * static_cast<float>(i + 1) / static_cast<float>(steps);
+        // Counter-clockwise: back along the inner edge, then out and along the outer one with rising angle.
+        std::vector<Vector2> piece{at(a1, inner), at(a0, inner), at(a0, outer), at(a1, outer)};
+        if (inner <= 0) piece.erase(piece.begin());
+        pieces.push_back(std::move(piece));
+    }
+    return pieces;
+}
+
+void ArcImage::Paint(UiPainter& painter, const UiMatrix& toScreen, const Rect& rect) const {
+    Color c = DrawColor();
+    if (c.a <= 0) return;
+    const bool mirrored = toScreen.a * toScreen.d - toScreen.b * toScreen.c < 0;
+    for (auto& piece : BuildShape(rect)) {
+        for (Vector2& p : piece) p = toScreen.Apply(p);
+        if (mirrored) std::reverse(piece.begin(), piece.end());
+        painter.FillConvex(piece, c);
+    }
+}
+
+bool ArcImage::HitTest(Vector2 local, const Rect& rect) const {
+    // Analytic: inside the band's radii and between its angles; no polygon is built.
+    const float outer = std::min(rect.width, rect.height) * 0.5f;
+    if (outer <= 0 || thickness <= 0 || startAngle == endAngle) return false;
+    const float inner = std::max(0.0f, outer - thickness);
+    const Vector2 d = local - rect.Center();
+    const float r2 = d.x * d.x + d.y * d.y;
+    if (r2 > outer * outer || r2 < inner * inner) return false;
+    const float lo = std::min(startAngle, endAngle), hi = std::max(startAngle, endAngle);
+    if (hi - lo >= 360.0f) return true;
+    // The needle angle of the point (0 up, counter-clockwise), brought into [lo, lo + 360).
+    float a = std::atan2(-d.x, d.y) * Mathf::Rad2Deg;
+    a = lo + std::fmod(std::fmod(a - lo, 360.0f) + 360.0f, 360.0f);
+    return a <= hi;
+}
+
+Vector2 LinePlot::ToLocal(Vector2 value, const Rect& rect) const {
+    auto fraction = [](float v, Vector2 range) {
+        return range.y == range.x ? 0.0f : Mathf::Clamp01((v - range.x) / (range.y - range.x));
+    };
+    return {rect.x + rect.width * fraction(value.x, xRange), rect.y + rect.height * fraction(value.y, yRange)};
+}
+
+void LinePlot::Paint(UiPainter& painter, const UiMatrix& toScreen, const Rect& rect) const {
+    // The own colour is the background; the tint (a button's look, a fade) applies to everything.
+    if (tint.a <= 0 || rect.width <= 0 || rect.height <= 0) return;
+    auto tinted = [&](Color c) { return Color{c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}; };
+    const bool mirrored = toScreen.a * toScreen.d - toScreen.b * toScreen.c < 0;
+    auto fill = [&](Color c) {
+        for (Vector2& p : scratch_) p = toScreen.Apply(p);
+        if (mirrored) std::reverse(scratch_.begin(), scratch_.end());
+        painter.FillConvex(scratch_, tinted(c));
+    };
+    // A segment as a quad `width` wide, counter-clockwise.
+    auto segment = [&](Vector2 a, Vector2 b, float width, Color c) {
+        Vector2 d = b - a;
+        const float len = std::sqrt(d.x * d.x + d.y * d.y);
+        if (len < 1e-4f) return;
+        const Vector2 n = Vector2{-d.y, d.x} * (width * 0.5f / len);
+        scratch_.assign({a - n, b - n, b + n, a + n});
+        fill(c);
+    };
+    // The background: this graphic's own colour.
+    if (color.a > 0) {
+        scratch_.assign({rect.Min(), {rect.x + rect.width, rect.y}, rect.Max(), {rect.x, rect.y + rect.height}});
+        fill(color);
+    }
+    for (int i = 1; i <= gridLinesX; ++i) {
+        const float x = rect.x + rect.width * static_cast<float>(i) / static_cast<float>(gridLinesX + 1);
+        segment({x, rect.y}, {x, rect.y + rect.height}, 2, gridColor);
+    }
+    for (int i = 1; i <= gridLinesY; ++i) {
+        const float y = rect.y + rect.height * static_cast<float>(i) / static_cast<float>(gridLinesY + 1);
+        segment({rect.x, y}, {rect.x + rect.width, y}, 2, gridColor);
+    }
+    for (const PlotMarker& m : markers)
+        if (m.rule) {
+            const float x = ToLocal(m.at, rect).x;
+            segment({x, rect.y}, {x, rect.y + rect.height}, 2, m.ruleColor);
+        }
+    for (const PlotSeries& s : series)
+        for (std::size_t i = 1; i < s.points.size(); ++i)
+            segment(ToLocal(s.points[i - 1], rect), ToLocal(s.points[i], rect), s.width, s.color);
+    for (const PlotMarker& m : markers) {
+        const Vector2 p = ToLocal(m.at, rect);
+        const float h = m.size * 0.5f;
+        switch (m.shape) {
+            case PlotMarkerShape::Square: scratch_.assign({p + Vector2{-h, -h}, p + Vector2{h, -h}, p + Vector2{h, h}, p + Vector2{-h, h}}); break;
+            case PlotMarkerShape::Diamond: scratch_.assign({p + Vector2{0, -h}, p + Vector2{h, 0}, p + Vector2{0, h}, p + Vector2{-h, 0}}); break;
+            case PlotMarkerShape::TriangleUp: scratch_.assign({p + Vector2{-h, -h}, p + Vector2{h, -h}, p + Vector2{0, h}}); break;
+            case PlotMarkerShape::TriangleDown: scratch_.assign({p + Vector2{-h, h}, p + Vector2{0, -h}, p + Vector2{h, h}}); break;
+            case PlotMarkerShape::Circle:
+                scratch_.clear();
+                for (int k = 0; k < 12; ++k) {
+                    const float a = static_cast<float>(k) * (360.0f / 12.0f) * Mathf::Deg2Rad;
+                    scratch_.push_back(p + Vector2{std::cos(a), std::sin(a)} * h);
+                }
+                break;
+        }
+        fill(m.color);
+    }
 }
 
 // ---- Selectable, Button, Slider ----

@@ -218,15 +218,77 @@ private:
     float fillAmount_ = 1;
 };
 
-// A text label in DejaVu Sans.
+// A text label in DejaVu Sans, optionally with a drop shadow and an outline so it reads on a bright
+// sky and a dark road alike. Shadow and outline take the label's alpha (and tint), so fades fade them.
 class Text : public Graphic {
 public:
     std::string text;
     float fontSize = 48;  // canvas units (on a 540-pixel-wide screen, 24 pixels)
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool bold = false;
+    Color outlineColor{0, 0, 0, 0};  // alpha 0: no outline
+    float outlineWidth = 0;          // canvas units around every glyph
+    Color shadowColor{0, 0, 0, 0};   // alpha 0: no shadow
+    Vector2 shadowOffset{4, -4};     // canvas units, +y up
 
     void Paint(UiPainter& painter, const UiMatrix& toScreen, const Rect& rect) const override;
+};
+
+// A ring sector: the band between the rect's inscribed circle and a circle `thickness` inside it, from
+// `startAngle` to `endAngle` (degrees counter-clockwise from straight up, as a needle turned about z).
+// Dials use it for their coloured zones.
+class ArcImage : public Graphic {
+public:
+    float startAngle = 0;
+    float endAngle = 90;
+    float thickness = 20;  // canvas units; at least the radius gives a pie slice
+
+    // The sector as convex pieces (counter-clockwise) in local units; empty when nothing shows.
+    std::vector<std::vector<Vector2>> BuildShape(const Rect& rect) const;
+    void Paint(UiPainter& painter, const UiMatrix& toScreen, const Rect& rect) const override;
+    bool HitTest(Vector2 local, const Rect& rect) const override;
+};
+
+// One line of a plot: points in data units, joined in order.
+struct PlotSeries {
+    std::vector<Vector2> points;
+    Color color{1, 1, 1, 1};
+    float width = 4;  // canvas units
+};
+
+enum class PlotMarkerShape { Circle, Square, TriangleUp, TriangleDown, Diamond };
+
+// A mark at a data point: a shape of its own (so marks differ by more than colour), optionally with a
+// thin vertical rule through the whole plot at its x.
+struct PlotMarker {
+    Vector2 at{0, 0};
+    PlotMarkerShape shape = PlotMarkerShape::Circle;
+    float size = 16;  // canvas units across
+    Color color{1, 1, 1, 1};
+    bool rule = false;
+    Color ruleColor{1, 1, 1, 0.25f};
+};
+
+// A small line chart drawn by the UI: series and marks mapped from xRange x yRange onto the rect, with
+// evenly spaced grid lines. Values outside the ranges are clamped to the edges. The graphic's colour
+// fills the background; its tint applies to everything drawn.
+class LinePlot : public Graphic {
+public:
+    Vector2 xRange{0, 1};
+    Vector2 yRange{0, 1};
+    int gridLinesX = 0;  // vertical lines between the edges
+    int gridLinesY = 0;  // horizontal lines between the edges
+    Color gridColor{1, 1, 1, 0.15f};
+    std::vector<PlotSeries> series;
+    std::vector<PlotMarker> markers;
+
+    // A data point in the rect's local units.
+    Vector2 ToLocal(Vector2 value, const Rect& rect) const;
+    void Paint(UiPainter& painter, const UiMatrix& toScreen, const Rect& rect) const override;
+
+private:
+    // Quads of one segment, reused between paints.
+    mutable std::vector<Vector2> scratch_;
 };
 
 // ---- Controls ----

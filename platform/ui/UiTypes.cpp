@@ -69,7 +69,42 @@ void RegisterUiTypes(TypeRegistry& reg) {
         .Field("text", &Text::text)
         .Field("fontSize", &Text::fontSize).Range(0, 10000)
         .Field("alignment", &Text::alignment)
-        .Field("bold", &Text::bold);
+        .Field("bold", &Text::bold)
+        .Field("outlineColor", &Text::outlineColor)
+        .Field("outlineWidth", &Text::outlineWidth).Range(0, 100)
+        .Field("shadowColor", &Text::shadowColor)
+        .Field("shadowOffset", &Text::shadowOffset);
+    reg.Component<ArcImage>("ArcImage")
+        .Base<Graphic>()
+        .Field("startAngle", &ArcImage::startAngle)
+        .Field("endAngle", &ArcImage::endAngle)
+        .Field("thickness", &ArcImage::thickness).Range(0, 10000);
+    reg.Enum<PlotMarkerShape>("PlotMarkerShape")
+        .Value("Circle", PlotMarkerShape::Circle)
+        .Value("Square", PlotMarkerShape::Square)
+        .Value("TriangleUp", PlotMarkerShape::TriangleUp)
+        .Value("TriangleDown", PlotMarkerShape::TriangleDown)
+        .Value("Diamond", PlotMarkerShape::Diamond);
+    reg.Struct<PlotSeries>("PlotSeries")
+        .Field("points", &PlotSeries::points)
+        .Field("color", &PlotSeries::color)
+        .Field("width", &PlotSeries::width).Range(0, 1000);
+    reg.Struct<PlotMarker>("PlotMarker")
+        .Field("at", &PlotMarker::at)
+        .Field("shape", &PlotMarker::shape)
+        .Field("size", &PlotMarker::size).Range(0, 1000)
+        .Field("color", &PlotMarker::color)
+        .Field("rule", &PlotMarker::rule)
+        .Field("ruleColor", &PlotMarker::ruleColor);
+    reg.Component<LinePlot>("LinePlot")
+        .Base<Graphic>()
+        .Field("xRange", &LinePlot::xRange)
+        .Field("yRange", &LinePlot::yRange)
+        .Field("gridLinesX", &LinePlot::gridLinesX).Range(0, 100)
+        .Field("gridLinesY", &LinePlot::gridLinesY).Range(0, 100)
+        .Field("gridColor", &LinePlot::gridColor)
+        .Field("series", &LinePlot::series)
+        .Field("markers", &LinePlot::markers);
     reg.Component<Selectable>("Selectable")
         .Field("interactable", &Selectable::interactable_)
         .Field("colors", &Selectable::colors)

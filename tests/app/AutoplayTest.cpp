@@ -25,6 +25,52 @@ TEST(Autoplay, GaragePolicyNamesParseAndOthersAreRefused) {
     EXPECT_FALSE(App::ParseGaragePolicy("best").has_value());
 }
 
+TEST(Autoplay, SkillTakesAChanceFromZeroToOneAndPlainNamesHaveFullSkill) {
+    struct Case {
+        const char* text;
+        bool valid;
+        App::AutoplayStyle style;
+        float skill;
+    };
+    const Case cases[] = {{"skill:0.75", true, App::AutoplayStyle::Skill, 0.75f},
+                          {"skill:0", true, App::AutoplayStyle::Skill, 0},
+                          {"skill:1", true, App::AutoplayStyle::Skill, 1},
+                          {"good", true, App::AutoplayStyle::Good, 1},
+                          {"skill:1.01", false, {}, 0},
+                          {"skill:-1", false, {}, 0},
+                          {"skill:0.5x", false, {}, 0},
+                          {"skill:", false, {}, 0},
+                          {"skill:nan", false, {}, 0},
+                          {"skill", false, {}, 0}};
+    for (const Case& c : cases) {
+        const auto parsed = App::ParseAutoplay(c.text);
+        ASSERT_EQ(parsed.has_value(), c.valid) << c.text;
+        if (!c.valid) continue;
+        EXPECT_EQ(parsed->style, c.style) << c.text;
+        EXPECT_FLOAT_EQ(parsed->skill, c.skill) << c.text;
+    }
+}
+
+TEST(Autoplay, ATextReportSaysTheResultTheTimesTheShiftsAndWhatCostTheRace) {
+    App::RaceReport r;
+    r.scene = "Level_1";
+    r.won = false;
+    r.opponent = "Hornet";
+    r.playerTime = 11.25f;
+    r.opponentTime = 10.52f;
+    r.margin = -0.73f;
+    r.topSpeed = 241.4f;
+    r.turbos = 1;
+    r.splits = {{0.25f, 3, 3}};
+    r.shifts = {{2.5f, 2, 6900, "perfect"}, {4.0f, 3, 5600, "good"}};
+    r.costLine = "1 early shift cost about 0.6 s";
+    EXPECT_EQ(App::ReportToText(r),
+              "Level_1: LOST by 0.73 s against the Hornet\n"
+              "  you 11.25 s, Hornet 10.52 s, top speed 241 km/h, 1 turbo\n"
+              "  shifts: 2nd at 6900 rpm perfect, 3rd at 5600 rpm good\n"
+              "  1 early shift cost about 0.6 s\n");
+}
+
 TEST(Autoplay, AReportIsOneLineOfJsonWithEveryField) {
     App::RaceReport r;
     r.scene = "Level_2";
@@ -36,6 +82,12 @@ TEST(Autoplay, AReportIsOneLineOfJsonWithEveryField) {
     r.money = 120;
     r.passedLevels = 2;
     r.opponent = "Hornet";
+    r.playerTime = 10.48f;
+    r.opponentTime = 10.9f;
+    r.margin = 0.42f;
+    r.topSpeed = 247.5f;
+    r.splits = {{0.25f, 4.1f, 4.2f}, {1.0f, 10.48f, -1}};
+    r.costLine = "1 early shift cost about 0.3 s";
     r.car = "Falcon";
     r.spent = 250;
     r.upgrades = {{"MaxSpeed", 2}, {"Acceleration", 1}};
@@ -43,8 +95,11 @@ TEST(Autoplay, AReportIsOneLineOfJsonWithEveryField) {
               "{\"scene\": \"Level_2\", \"level\": 2, \"result\": \"win\", \"raceTime\": 10.500, \"shifts\": "
               "[{\"time\": 2.500, \"gear\": 2, \"rpm\": 6900.250, \"grade\": \"perfect\"}, {\"time\": 4.000, "
               "\"gear\": 3, \"rpm\": 5500.000, \"grade\": \"good\"}], \"turbos\": 1, \"money\": 120.000, "
-              "\"passedLevels\": 2, \"opponent\": \"Hornet\", \"saved\": true, \"car\": \"Falcon\", "
-              "\"spent\": 250.000, \"upgrades\": {\"MaxSpeed\": 2, \"Acceleration\": 1}}");
+              "\"passedLevels\": 2, \"opponent\": \"Hornet\", \"saved\": true, \"playerTime\": 10.480, \"opponentTime\": 10.900, "
+              "\"margin\": 0.420, \"topSpeed\": 247.500, \"splits\": [{\"at\": 0.250, \"player\": 4.100, "
+              "\"opponent\": 4.200}, {\"at\": 1.000, \"player\": 10.480, \"opponent\": null}], "
+              "\"costLine\": \"1 early shift cost about 0.3 s\", \"car\": \"Falcon\", \"spent\": 250.000, "
+              "\"upgrades\": {\"MaxSpeed\": 2, \"Acceleration\": 1}}");
 }
 
 TEST(Autoplay, ALostRaceWithoutShiftsReportsAnEmptyList) {

@@ -113,9 +113,14 @@ TEST(Options, RaceFlagsParseAndUnknownValuesGiveOneLineWithExitCodeTwo) {
     EXPECT_TRUE(d.options->report.empty());
     EXPECT_TRUE(d.options->garage.empty());
 
+    for (std::vector<const char*> good : {std::vector<const char*>{"--autoplay", "skill:0.75"}, {"--autoplay", "skill:0"},
+                                          {"--autoplay", "skill:1"}, {"--report", "text"}})
+        EXPECT_TRUE(Parse(good).options) << good[0] << " " << good[1];
+
     for (std::vector<const char*> bad : {std::vector<const char*>{"--autoplay", "fast"}, {"--report", "xml"},
-                                         {"--level", "0"}, {"--level", "-2"}, {"--garage", "cheapest"},
-                                         {"--garage", "best-car"}}) {
+                                         {"--level", "0"}, {"--level", "-2"}, {"--autoplay", "skill:1.2"},
+                                         {"--autoplay", "skill:-0.1"}, {"--autoplay", "skill:"}, {"--autoplay", "skill:x"},
+                                         {"--autoplay", "skill:nan"}, {"--garage", "cheapest"}, {"--garage", "best-car"}}) {
         auto e = Parse(bad);
         EXPECT_FALSE(e.options) << bad[0] << " " << bad[1];
         EXPECT_EQ(e.exitCode, 2);

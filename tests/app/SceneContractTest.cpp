@@ -26,6 +26,8 @@
 #include "hud/cameras/VirtualCameras.h"
 #include "hud/feedback/EnableWindOnHighRevolutions.h"
 #include "hud/feedback/LevelFeedback.h"
+#include "hud/race/RaceRecorder.h"
+#include "hud/race/TimeSlip.h"
 #include "kit/widgets/Widgets.h"
 #include "platform/data/Data.h"
 #include "platform/data/SceneManager.h"
@@ -33,6 +35,7 @@
 #include "platform/haptics/Haptics.h"
 #include "platform/render/WindowHost.h"
 #include "platform/save/SaveDatabase.h"
+#include "platform/ui/UI.h"
 #include "platform/vcam/VirtualCamera.h"
 #include "progression/CarLeague.h"
 #include "progression/CarUpgrades.h"
@@ -72,6 +75,9 @@ const std::vector<std::string> kLevelServices = {
     // pools and feedback: shift vibrations, wind at speed, win confetti and coins, the lose flash
     "ZellPoolEntry", "PoolHub", "Pool", "LevelEffects", "GearSwitchFeedback", "HapticFeedbackPlayer",
     "FastConfettiMaker", "FlyingUISpawner", "FlyingUIIcon", "EnableWindOnHighRevolutions", "SpeedWindEffect",
+    // the race's record, the progress strip's marks and the time slips of both windows
+    "RaceRecorder", "RaceProgressStrip", "TimeSlip",
+
     // the cars' looks: models, wheels, exhaust, the body's pitch
     "CarSelectableView", "CarViewModel", "CarModelShape", "CarWheel", "CarExhaustPipe", "CarWheelSpeed",
     "SetEffectedExhaustOnPerfectRpm", "FakeCarSuspension",
@@ -238,6 +244,23 @@ TEST_P(SceneContract, ItsKindOfSceneHasEveryServiceWiredAndItPlaysWithoutAnError
         if (IsAlive(shaker) && shaker->ShakeTimer() > 0) shook = true;
     }
     ASSERT_EQ(autoplay->Reports().size(), 1u) << name << ": the race did not finish";
+    // The report carries the recorder's reading, and the open window's slip shows it.
+    const App::RaceReport& report = autoplay->Reports().front();
+    auto* recorder = RaceRecorder::Find();
+    ASSERT_NE(recorder, nullptr);
+    EXPECT_TRUE(recorder->Record().complete);
+    EXPECT_FLOAT_EQ(recorder->Record().length, dressing->length);
+    EXPECT_GT(report.playerTime, 0);
+    EXPECT_GT(report.opponentTime, 0);
+    EXPECT_NEAR(report.won ? report.playerTime : report.opponentTime, report.raceTime, 0.05f)
+        << "the winner crossed when the result was pushed";
+    EXPECT_EQ(report.margin > 0, report.won);
+    EXPECT_EQ(report.splits.size(), 4u);
+    EXPECT_FALSE(report.costLine.empty());
+    std::vector<TimeSlip*> slips;
+    GetEngine().FindObjectsOfType(slips);
+    ASSERT_EQ(slips.size(), 1u) << "one window is open, with its slip";
+    EXPECT_EQ(slips.front()->costText->text, report.costLine);
     EXPECT_GT(widest, restDistance + 1) << "the race camera zooms out on the player's shifts";
     EXPECT_TRUE(shook) << "gear changes shake the race camera";
     std::vector<Kavo::Source::Cars::UiMessage*> messages;

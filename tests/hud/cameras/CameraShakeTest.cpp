@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include "hud/settings/PlayerSettings.h"
+#include "platform/save/SaveDatabase.h"
 #include "tests/hud/cameras/CameraTestSupport.h"
 
 namespace HudCameraTests {
@@ -61,6 +63,19 @@ TEST_F(ShakeScene, HelloWorldAShakeOfIntensityOneAndTimeTwoIsAtHalfAfterOneSecon
     host.StepSeconds(0.5f);
     EXPECT_FLOAT_EQ(noise->amplitudeGain, 0.0f) << "and stays still";
     EXPECT_FLOAT_EQ(noise->frequencyGain, 2.0f) << "the frequency keeps the last profile's value";
+}
+
+TEST_F(ShakeScene, WithThePlayersCameraShakeOffAShakeRunsItsTimeWithTheCameraStill) {
+    Platform::ScopedSaveDatabase save;
+    Kavo::Source::Cars::PlayerSettings::Set(Kavo::Source::Cars::PlayerSetting::CameraShake, false);
+    const auto profile = Profile(1.0f, 1.0f);
+    shaker->Shake(profile.get());
+    host.StepSeconds(0.5f);
+    EXPECT_GT(shaker->ShakeTimer(), 0.0f) << "the shake runs";
+    EXPECT_FLOAT_EQ(noise->amplitudeGain, 0.0f) << "but moves nothing";
+    Kavo::Source::Cars::PlayerSettings::Set(Kavo::Source::Cars::PlayerSetting::CameraShake, true);
+    shaker->Shake(profile.get());
+    ASSERT_GT(SecondsUntilTheShakeStarts(0.1), 0.0) << "switched on again, the next shake shakes";
 }
 
 TEST_F(ShakeScene, TheAmplitudeFallsLinearlyOverTheProfileTime) {

@@ -17,12 +17,17 @@
 #include "hud/display/FitToTapColorGradient.h"
 #include "hud/display/HudDisplayTypes.h"
 #include "hud/display/PlayerCarSpeedometer.h"
+#include "hud/display/ShiftLight.h"
+#include "hud/display/TurboReadyLook.h"
 #include "hud/display/UiCarTurboDisplay.h"
 #include "hud/display/UiTachometerDisplay.h"
+#include "hud/race/HudRaceTypes.h"
+#include "hud/settings/PlayerSettings.h"
 #include "kit/health/HealthTypes.h"
 #include "kit/ui/DButton.h"
 #include "kit/ui/UiKitTypes.h"
 #include "kit/widgets/WidgetTypes.h"
+#include "platform/audio/Audio.h"
 #include "platform/data/Data.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/TypeRegistry.h"
@@ -48,6 +53,9 @@ void RegisterTypes() {
     Tessel::UI::RegisterKitUiTypes(reg);
     RegisterRaceTypes(reg);
     RegisterHudDisplayTypes(reg);
+    RegisterHudRaceTypes(reg);
+    RegisterHudSettingsTypes(reg);
+    Platform::RegisterAudioTypes(reg);
     // The player's car carries the kit's Player mark; the HUD's progress strip (which names the finish
     // line's mark type) and notch-clear widgets.
     Tessel::Gameplay::RegisterHealthTypes(reg);
@@ -387,6 +395,81 @@ TEST_F(DrivingHud, TheSpeedometerDialIsHeldButNeverDrivenAndDisableHidesBothDial
     ASSERT_TRUE(Find("Tachometer")->ActiveSelf());
     speedometer->DisableDisplay();
     EXPECT_FALSE(Find("Tachometer")->ActiveSelf());
+}
+
+
+TEST(ShiftLightWindow, OnFromTheWindowsFirstRevolutionToItsLastAndNeverInTheTopGear) {
+    const Tessel::Gameplay::CarEngineBase bands;  // 6500 to 7500
+    struct Case {
+        float rpm;
+        int gear;
+        bool lit;
+    };
+    const Case cases[] = {{6499.9f, 1, false}, {6500, 1, true}, {7000, 3, true}, {7500, 5, true},
+                          {7500.5f, 1, false}, {9000, 1, false}, {7000, 6, false}, {0, 1, false}};
+    for (const Case& c : cases) EXPECT_EQ(ShiftLight::InWindow(c.rpm, c.gear, 6, bands), c.lit) << c.rpm << " in " << c.gear;
+}
+
+TEST_F(DrivingHud, TheShiftLightComesOnAtTheWindowsFirstRevolutionGoesOffAboveItAndTheAssistCuesOnce) {
+    Build();
+    StartRace();
+    auto* light = Platform::FindObjectOfType<ShiftLight>(true);
+    ASSERT_NE(light, nullptr);
+    Platform::Image& lamp = *light->lamp.Get();
+    Platform::SceneObject& glow = *light->glow.Get();
+    auto at = [&](float rpm) {
+        // The engine climbs on its own; hold it where the test wants it for the frame.
+        Engine().CanApplyRpm = false;
+        Engine().SetCurrentRevolutions(rpm);
+        host.Step();
+    };
+    at(6499);
+    EXPECT_FALSE(light->IsLit());
+    EXPECT_EQ(lamp.color, light->offColor);
+    EXPECT_FALSE(glow.ActiveSelf());
+    at(6500);
+    EXPECT_TRUE(light->IsLit()) << "on at the window's first revolution";
+    EXPECT_EQ(lamp.color, light->litColor);
+    EXPECT_EQ(light->label->color, light->litLabelColor);
+    EXPECT_TRUE(glow.ActiveSelf()) << "the shift button's ring comes on with it";
+    EXPECT_EQ(light->Cues(), 1) << "the timing assist (on for a new player) cues as the window opens";
+    at(7200);
+    EXPECT_EQ(light->Cues(), 1) << "once per entry";
+    at(7501);
+    EXPECT_FALSE(light->IsLit()) << "off above the window";
+    EXPECT_EQ(lamp.color, light->offColor);
+    EXPECT_FALSE(glow.ActiveSelf());
+    PlayerSettings::Set(PlayerSetting::TimingAssist, false);
+    at(7000);
+    EXPECT_TRUE(light->IsLit());
+    EXPECT_EQ(light->Cues(), 1) << "no cue with the assist off";
+}
+
+TEST_F(DrivingHud, TheTurboLookFollowsCanExecuteFromItsFirstFrameWhateverChangesIt) {
+    Build();
+    auto* look = Platform::FindObjectOfType<TurboReadyLook>(true);
+    ASSERT_NE(look, nullptr);
+    Platform::Image& body = *look->body.Get();
+    Platform::SceneObject& mark = *look->readyMark.Get();
+    auto looksReady = [&] { return body.color == look->readyColor && mark.ActiveSelf() && look->label->color == look->readyLabelColor; };
+    auto looksIdle = [&] { return body.color == look->idleColor && !mark.ActiveSelf() && look->label->color == look->idleLabelColor; };
+    EXPECT_TRUE(looksIdle()) << "as authored, before anything ran";
+    // Charged before the panel shows: the first frame it is seen, it is ready.
+    Turbo().SetCurrentCharge(0.5f);
+    StartRace();
+    ASSERT_TRUE(TurboDisplay()->panel.Get()->GetSceneObject()->ActiveInHierarchy());
+    EXPECT_TRUE(looksReady());
+    // The turbo running makes CanExecute false with the charge still there; the look follows.
+    ASSERT_TRUE(Turbo().TryExecute());
+    host.Step();
+    EXPECT_GT(Turbo().CurrentCharge(), 0.3f);
+    EXPECT_TRUE(looksIdle());
+    Engine().InTurbo = false;
+    host.Step();
+    EXPECT_EQ(looksReady(), Turbo().CanExecute());
+    Turbo().SetCurrentCharge(0.1f);
+    host.Step();
+    EXPECT_TRUE(looksIdle()) << "too little charge";
 }
 
 }  // namespace

@@ -151,3 +151,19 @@ TEST_F(AudioFixture, ASourceFromDataLoadsItsClipByNameAndPlaysOnAwake) {
     host.Step(200);
     EXPECT_TRUE(hum->IsPlaying());
 }
+
+TEST_F(AudioFixture, OpeningTheDeviceLeavesStderrQuietAndAFailureIsOneLine) {
+    std::string error;
+    ::testing::internal::CaptureStderr();
+    const bool opened = audio->OpenDevice(error);
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed, "") << "the sound libraries' own messages are held back";
+    if (opened) {
+        EXPECT_TRUE(audio->HasDevice());
+        audio->CloseDevice();
+    } else {
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        EXPECT_FALSE(audio->HasDevice());
+    }
+}

@@ -584,6 +584,121 @@ TEST_F(UiFixture, ColourAndFadeTweensTargetUiGraphicsAndDieWithThem) {
 
 }  // namespace
 
+namespace {
+// Keeps what a paint emitted: polygons in pixels with their colours, texts with their offsets.
+class ShapePainter : public UiPainter {
+public:
+    struct Fill {
+        std::vector<Vector2> points;
+        Color color;
+    };
+    struct Label {
+        Vector2 origin;
+        Color color;
+    };
+    std::vector<Fill> fills;
+    std::vector<Label> texts;
+    void FillConvex(const std::vector<Vector2>& pixels, Color c) override { fills.push_back({pixels, c}); }
+    void DrawText(const UiMatrix& m, const Rect&, std::string_view, float, Color c, TextAnchor, bool) override {
+        texts.push_back({m.Apply({0, 0}), c});
+    }
+};
+
+float SignedArea(const std::vector<Vector2>& p) {
+    float a = 0;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const Vector2 u = p[i], v = p[(i + 1) % p.size()];
+        a += u.x * v.y - v.x * u.y;
+    }
+    return a * 0.5f;
+}
+}  // namespace
+
+TEST_F(UiFixture, AnOutlinedShadowedTextPaintsShadowThenRingThenFaceWithTheLabelsAlpha) {
+    SceneObject* o = Element("Message", {540, 960}, {400, 100});
+    auto* text = o->AddComponent<Text>();
+    text->text = "Bad!";
+    text->color = {1, 0.4f, 0.3f, 0.5f};
+    text->outlineColor = {0, 0, 0, 1};
+    text->outlineWidth = 6;
+    text->shadowColor = {0, 0, 0, 0.8f};
+    text->shadowOffset = {8, -8};
+    ShapePainter painter;
+    ui->Paint(painter);
+    ASSERT_EQ(painter.texts.size(), 10u) << "shadow, eight outline copies, the face";
+    const Vector2 face = painter.texts.back().origin;
+    // 0.5 pixels per canvas unit on this screen.
+    EXPECT_NEAR(painter.texts[0].origin.x - face.x, 4, 1e-3f);
+    EXPECT_NEAR(painter.texts[0].origin.y - face.y, -4, 1e-3f);
+    EXPECT_NEAR(painter.texts[0].color.a, 0.4f, 1e-5f);
+    for (int i = 1; i <= 8; ++i) {
+        const Vector2 d = painter.texts[i].origin - face;
+        EXPECT_NEAR(std::sqrt(d.x * d.x + d.y * d.y), 3, 1e-3f) << i;
+        EXPECT_NEAR(painter.texts[i].color.a, 0.5f, 1e-5f);
+    }
+    EXPECT_EQ(painter.texts.back().color.r, 1.0f);
+
+    text->outlineColor.a = 0;
+    text->shadowColor.a = 0;
+    ShapePainter plain;
+    ui->Paint(plain);
+    EXPECT_EQ(plain.texts.size(), 1u) << "without outline and shadow a label is one text";
+}
+
+TEST_F(UiFixture, AnArcIsARingSectorFromItsStartToItsEndAngleAndOnlyTheBandHits) {
+    // 400 canvas units across: an outer radius of 200, a band 40 wide; a quarter from straight up to the left.
+    SceneObject* o = Element("Window", {540, 960}, {400, 400});
+    auto* arc = o->AddComponent<ArcImage>();
+    arc->startAngle = 0;
+    arc->endAngle = 90;
+    arc->thickness = 40;
+    ShapePainter painter;
+    ui->Paint(painter);
+    ASSERT_FALSE(painter.fills.empty());
+    for (const auto& f : painter.fills) {
+        EXPECT_GT(SignedArea(f.points), 0) << "pieces are counter-clockwise";
+        for (Vector2 p : f.points) {
+            const Vector2 d = p - Px({540, 960});
+            const float r = std::sqrt(d.x * d.x + d.y * d.y);
+            EXPECT_TRUE(std::fabs(r - 100) < 1e-2f || std::fabs(r - 80) < 1e-2f) << r;
+            EXPECT_LE(d.x, 1e-3f);
+            EXPECT_GE(d.y, -1e-3f);
+        }
+    }
+    EXPECT_EQ(ui->Raycast(Px({540 - 127, 960 + 127})), arc) << "inside the band, half way round";
+    EXPECT_EQ(ui->Raycast(Px({540 - 50, 960 + 50})), nullptr) << "inside the inner circle";
+    EXPECT_EQ(ui->Raycast(Px({540 + 127, 960 + 127})), nullptr) << "the other side of straight up";
+    arc->thickness = 1000;
+    ShapePainter pie;
+    ui->Paint(pie);
+    for (const auto& f : pie.fills) EXPECT_EQ(f.points.size(), 3u) << "a band as wide as the radius is a pie";
+}
+
+TEST_F(UiFixture, ALinePlotMapsItsRangesOntoTheRectClampsOutliersAndDrawsMarksOverLines) {
+    SceneObject* o = Element("Plot", {540, 960}, {1000, 400});
+    auto* plot = o->AddComponent<LinePlot>();
+    plot->color = {0, 0, 0, 0};
+    plot->xRange = {0, 10};
+    plot->yRange = {0, 9000};
+    const Rect rect = o->GetComponent<RectTransform>()->GetRect();
+    EXPECT_EQ(plot->ToLocal({0, 0}, rect), rect.Min());
+    EXPECT_EQ(plot->ToLocal({10, 9000}, rect), rect.Max());
+    EXPECT_EQ(plot->ToLocal({5, 4500}, rect), rect.Center());
+    EXPECT_EQ(plot->ToLocal({-3, 20000}, rect), (Vector2{rect.x, rect.y + rect.height})) << "clamped";
+
+    plot->series.push_back({{{0, 0}, {5, 4500}, {10, 9000}}, {1, 1, 1, 1}, 4});
+    plot->markers.push_back({{5, 4500}, PlotMarkerShape::Diamond, 20, {0, 1, 0, 1}, true, {1, 1, 1, 0.25f}});
+    ShapePainter painter;
+    ui->Paint(painter);
+    // The rule, two segments, the mark on top.
+    ASSERT_EQ(painter.fills.size(), 4u);
+    EXPECT_EQ(painter.fills[0].color.a, 0.25f);
+    EXPECT_EQ(painter.fills[1].color.g, 1.0f);
+    EXPECT_EQ(painter.fills[3].points.size(), 4u);
+    EXPECT_EQ(painter.fills[3].color.r, 0.0f);
+    for (const auto& f : painter.fills) EXPECT_GT(SignedArea(f.points), 0);
+}
+
 TEST_F(UiFixture, RoundedAndFilledImagesHitExactlyWhereTheyShow) {
     // A 200 x 100 card centred on the canvas, corners of radius 40 at the top-left and 20 at the bottom-right.
     Image* image = ImageAt("Card", {540, 960}, {200, 100});

@@ -1,0 +1,80 @@
+// The race recorder and the progress strip on the real Level_1 while both cars run: the time of one
+// frame's sampling (both cars) and of the strip's update, with a count of allocations: the benchmark
+// fails itself if a recording frame allocates.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "app/Autoplay.h"
+#include "app/GameSetup.h"
+#include "hud/race/RaceProgressStrip.h"
+#include "hud/race/RaceRecorder.h"
+#include "platform/data/SceneManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/render/WindowHost.h"
+#include "platform/save/SaveDatabase.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+[[gnu::noinline]] void* CountedAllocate(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void Release(void* p) noexcept { std::free(p); }
+}  // namespace
+void* operator new(std::size_t size) { return CountedAllocate(size); }
+void* operator new[](std::size_t size) { return CountedAllocate(size); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+
+namespace {
+
+void BM_RecordAndShowOneFrameOfARace(benchmark::State& state) {
+    App::RegisterGameTypes();
+    Platform::Log::SetConsoleEnabled(false);
+    Platform::ScopedSaveDatabase save;
+    Platform::Engine engine;
+    Platform::Random::InitState(11);
+    App::InstallGameSystems(engine);
+    Platform::HostOptions host;
+    host.headless = true;
+    Platform::InstallPlatformSystems(engine, host);
+    engine.AddSystem<App::Autoplay>(App::AutoplayStyle::Perfect, 11u);
+    Platform::SceneManager::Install(engine);
+    engine.LoadSceneNow(engine.BuildIndexOf("Level_1"));
+    // The start tap and a second of racing: both cars bound and moving; 400 more frames stay in the race.
+    for (int i = 0; i < 150; ++i) engine.Step();
+    auto* recorder = Kavo::Source::Cars::RaceRecorder::Find();
+    auto* strip = Platform::FindObjectOfType<Kavo::Source::Cars::RaceProgressStrip>();
+    if (!recorder || !strip || !recorder->Record().started) {
+        state.SkipWithError("the race did not start");
+        return;
+    }
+    long allocations = 0;
+    for (auto _ : state) {
+        const long before = g_allocations.load();
+        recorder->LateUpdate();
+        strip->LateUpdate();
+        allocations += g_allocations.load() - before;
+        // A frame of the game between two samples (not timed).
+        state.PauseTiming();
+        engine.Step();
+        state.ResumeTiming();
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["samples"] = static_cast<double>(recorder->Record().player.samples.size());
+    if (allocations != 0) state.SkipWithError("a recording frame allocated");
+    engine.Quit();
+}
+BENCHMARK(BM_RecordAndShowOneFrameOfARace)->Unit(benchmark::kMicrosecond)->Iterations(400);
+
+}  // namespace
+BENCHMARK_MAIN();

@@ -1,0 +1,2 @@
+dr_bench(bench_hud_race SOURCES HudRaceBench.cpp
+  LIBS dr_hud_race dr_autoplay dr_game_setup dr_engine dr_save dr_data dr_host)

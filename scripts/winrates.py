@@ -1,0 +1,125 @@
+#!/usr/bin/env python3
+"""Measures how often each kind of player wins each level and writes the table into docs/tuning.md.
+
+Run from the repository root after a build: python3 scripts/winrates.py [--sim build/bin/dragrace-sim]
+[--races 40] [--seed 1] [--jobs 3] [--data-dir DIR] [--check]. Each level is raced by the balancing simulator against the opponent a
+player meets there on a first run through the game (one league step per won level: the simulator starts
+from a save state with that league progress), with the stock first car, by the autoplayer at several
+skills (skill:P shifts in the window with probability P, otherwise early or late with even odds) and by
+one that always shifts early. Everything after the marker line in docs/tuning.md is replaced with the
+table; --check only prints it."""
+import argparse
+import csv
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+DATA = os.path.join(ROOT, "data")  # --data-dir replaces it
+DOC = os.path.join(ROOT, "docs", "tuning.md")
+MARKER = "<!-- Measured by scripts/winrates.py: everything below this line is written by it. -->"
+POLICIES = ["skill:1", "skill:0.9", "skill:0.75", "skill:0.5", "good"]
+
+
+def load(path):
+    with open(path) as f:
+        return json.loads(re.sub(r"^\s*//.*$", "", f.read(), flags=re.M))
+
+
+def levels():
+    names = load(os.path.join(DATA, "build.json"))["scenes"]
+    return [int(n[len("Level_"):]) for n in names if re.fullmatch(r"Level_\d+", n)]
+
+
+def walk():
+    """The opponents in the order a winning player meets them: (league index, car index, car name)."""
+    services = load(os.path.join(DATA, "templates", "Level", "Services.json"))
+    leagues = next(c["fields"]["all"] for c in services["components"] if c["type"] == "CarLeagues")
+    order = []
+    for li, league in enumerate(leagues):
+        configs = load(os.path.join(DATA, "resources", league + ".json"))["fields"]["configs"]
+        order += [(li, ci, name.split("/")[-1]) for ci, name in enumerate(configs)]
+    return order
+
+
+def strip_length(level):
+    for o in load(os.path.join(DATA, "scenes", "Level_%d.json" % level))["objects"]:
+        if o.get("template") == "Level/Strip":
+            return o["overrides"]["."]["TrackDressing"]["length"]
+    return "?"
+
+
+def sweep(sim, level, league, sub, races, seed, jobs, work, data_dir):
+    state = os.path.join(work, "state-%d.json" % level)
+    with open(state, "w") as f:
+        json.dump({"prefs": {"League_Level": league, "SubLeague_Level": sub}}, f)
+    out = os.path.join(work, "level-%d" % level)
+    run = subprocess.run([sim, "--levels", str(level), "--policies", ",".join(POLICIES), "--races", str(races),
+                          "--seed", str(seed), "--jobs", str(jobs), "--state", state, "--out", out, "--quiet"] +
+                         (["--data-dir", data_dir] if data_dir else []), capture_output=True, text=True)
+    if run.returncode != 0:
+        sys.exit("dragrace-sim for Level_%d exited with %d:\n%s" % (level, run.returncode, run.stderr[-2000:]))
+    rows = {}
+    with open(os.path.join(out, "summary.csv")) as f:
+        for row in csv.DictReader(f):
+            rows[row["policy"]] = row
+    times = {}
+    with open(os.path.join(out, "races.jsonl")) as f:
+        for line in f:
+            r = json.loads(line)
+            if r["policy"] == POLICIES.index("skill:1"):
+                times.setdefault("time", []).append(r["playerTime"])
+                times.setdefault("top", []).append(r["topSpeed"])
+    return rows, times
+
+
+def median(values):
+    values = sorted(values)
+    return values[len(values) // 2] if values else float("nan")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--sim", default=os.path.join(ROOT, "build", "bin", "dragrace-sim"))
+    parser.add_argument("--races", type=int, default=40, help="races per level and policy")
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--jobs", type=int, default=3, help="simulator workers")
+    parser.add_argument("--data-dir", help="another data directory (measures it; the table still goes to docs/tuning.md)")
+    parser.add_argument("--check", action="store_true", help="print the table, leave docs/tuning.md alone")
+    args = parser.parse_args()
+    global DATA
+    if args.data_dir:
+        DATA = os.path.abspath(args.data_dir)
+
+    order = walk()
+    lines = ["", "Win rate over %d races per cell (and the mean margin, positive when won): the stock Hatch against"
+             % args.races, "the opponent of each level on a first run through the game. `skill:P`: each shift in the",
+             "window with probability P, otherwise early or late; `good`: every shift early. Every style fires",
+             "a charged turbo at once. The last column is the median perfect race (`skill:1`).", "",
+             "| level | strip | opponent | " + " | ".join("`%s`" % p for p in POLICIES) + " | perfect race |",
+             "|---|---|---|" + "---|" * len(POLICIES) + "---|"]
+    with tempfile.TemporaryDirectory(prefix="winrates-") as work:
+        for level in levels():
+            league, sub, car = order[min(level - 1, len(order) - 1)]
+            rows, times = sweep(args.sim, level, league, sub, args.races, args.seed, args.jobs, work, args.data_dir and DATA)
+            cells = ["%d%% (%+.2f s)" % (round(100 * float(rows[p]["win_rate"])), float(rows[p]["mean_margin_s"]))
+                     for p in POLICIES]
+            lines.append("| %d | %s m | %s | %s | %.1f s, %.0f km/h |" % (
+                level, strip_length(level), car, " | ".join(cells), median(times.get("time", [])),
+                median(times.get("top", []))))
+    table = "\n".join(lines) + "\n"
+    if args.check:
+        print(table)
+        return
+    with open(DOC) as f:
+        head = f.read().split(MARKER)[0].rstrip("\n")
+    with open(DOC, "w") as f:
+        f.write(head + "\n\n" + MARKER + "\n" + table)
+    print(table)
+
+
+if __name__ == "__main__":
+    main()
