@@ -20,6 +20,7 @@
 #include "platform/input/Input.h"
 #include "platform/save/SaveDatabase.h"  // Required for: whether the progress is being saved
 #include "platform/ui/UI.h"
+#include "progression/CarProgression.h"
 
 namespace App {
 
@@ -101,7 +102,11 @@ std::string ReportToJson(const RaceReport& r) {
         s += "{\"at\": " + Number(sp.at) + ", \"player\": " + time(sp.player) + ", \"opponent\": " +
              time(sp.opponent) + "}";
     }
-    s += "], \"costLine\": " + Quoted(r.costLine) + "}";
+    s += "], \"costLine\": " + Quoted(r.costLine) + ", \"car\": " + Quoted(r.car) + ", \"spent\": " + Number(r.spent) +
+         ", \"upgrades\": {";
+    for (std::size_t i = 0; i < r.upgrades.size(); ++i)
+        s += (i ? ", " : "") + Quoted(r.upgrades[i].first) + ": " + std::to_string(r.upgrades[i].second);
+    s += "}}";
     return s;
 }
 
@@ -149,6 +154,7 @@ void Autoplay::OnSceneLoaded(Platform::Scene&) {
     startTap_ = {};
     shiftButton_ = {};
     turboDisplay_ = {};
+    shopper_.Reset();
 }
 
 void Autoplay::Report() {
@@ -163,6 +169,7 @@ void Autoplay::Report() {
     // A save that cannot be written keeps the run in memory: the line says the progress is not kept.
     const Platform::SaveDatabase* save = Platform::CurrentSaveDatabase();
     current_->saved = save && !save->InMemory();
+    RecordCar();
     reports_.push_back(*current_);
     framesSinceResult_ = kReportDelayFrames + 1;  // reported: once
     if (onReport) onReport(reports_.back());
@@ -244,6 +251,20 @@ void Autoplay::Attach() {
             this);
 }
 
+void Autoplay::RecordCar() {
+    current_->spent = shopper_.Spent();
+    current_->upgrades.clear();
+    PlayerCar* car = PlayerCar::Instance();
+    Kavo::Source::Cars::CarConfig* config = car ? car->Config() : nullptr;
+    if (!config) return;
+    current_->car = config->carName;
+    for (int p = 0; p <= static_cast<int>(Kavo::Source::Cars::CarParameter::AdditionalPerfectSpeed); ++p) {
+        const auto parameter = static_cast<Kavo::Source::Cars::CarParameter>(p);
+        const int level = Kavo::Source::Cars::CarProgression::GetParameterLevel(parameter, *config);
+        if (level > 0) current_->upgrades.emplace_back(Kavo::Source::Cars::CarProgression::GetParameterKey(parameter), level);
+    }
+}
+
 void Autoplay::QueueTap() {
     auto* start = startTap_.Get();
     if (!start || !start->GetSceneObject()->ActiveInHierarchy()) return;
@@ -304,6 +325,8 @@ void Autoplay::OnInput() {
     if (style_ == AutoplayStyle::Chaos) return;
 
     if (!running_) {
+        // The start screen's shopping comes first; the start tap follows once it is done.
+        if (framesInScene_ >= kTapDelayFrames && tapStage_ == 0 && shopper_.Step()) return;
         if (framesInScene_ >= kTapDelayFrames && tapStage_ < 2) QueueTap();
         return;
     }

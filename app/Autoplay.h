@@ -9,8 +9,10 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "app/AutoplayGarage.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
 
@@ -61,6 +63,10 @@ struct RaceReport {
     int turbos = 0;
     double money = 0;  // exact: a float would round it past 2^24
     int passedLevels = 0;
+    std::string car;    // the player's car (its carName)
+    float spent = 0;    // money spent on the start screen before this race
+    // Upgrade levels bought for the car, by parameter (levels above 0 only, in parameter order).
+    std::vector<std::pair<std::string, int>> upgrades;
     std::string opponent;  // the carName the opponent drove
     bool saved = true;     // the progress above is being saved (false: the save is in memory only)
     // From the race recorder (absent in a scene without one: the times stay 0, the splits empty).
@@ -100,6 +106,8 @@ public:
     bool quitAfterRace = false;
 
     const std::vector<RaceReport>& Reports() const { return reports_; }
+    // What it buys on each start screen before the start tap (nothing by default).
+    void SetGaragePolicy(GaragePolicy policy) { shopper_ = GarageShopper(policy); }
 
     void OnInput() override;
     void OnSceneLoaded(Platform::Scene& scene) override;
@@ -112,6 +120,8 @@ private:
     void Attach();
     void Report();
     void QueueTap();
+    // The car, its upgrade levels and the money spent, into the current report.
+    void RecordCar();
     float NextThreshold();
     // A press on the HUD's shift button (pointer down now, up next frame); the shift key without one.
     void PressShift();
@@ -126,6 +136,7 @@ private:
     void TakeRecord(RaceReport& report) const;
 
     AutoplayStyle style_;
+    GarageShopper shopper_{GaragePolicy::None};
     float skill_ = 1;
     std::mt19937 random_;
     std::vector<RaceReport> reports_;

@@ -35,6 +35,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/UI.h"
 #include "platform/vcam/VirtualCamera.h"
+#include "progression/GarageTypes.h"
 #include "progression/ProgressionTypes.h"
 #include "runtime/RuntimeTypes.h"
 #include "samples/ai/SampleAiTypes.h"
@@ -83,6 +84,7 @@ void RegisterGameTypes() {
     Kavo::Source::Cars::RegisterHudRaceTypes(reg);
     Kavo::Source::Cars::RegisterHudSettingsTypes(reg);
     Kavo::Source::Cars::RegisterHudFeedbackTypes(reg);
+    Kavo::Source::Cars::RegisterGarageTypes(reg);
     Development::Global::Code::Units::RegisterUnitTypes(reg);
     Development::Global::Code::Units::Arena::RegisterUnitsArenaTypes(reg);
     // Samples, which the game itself does not use.

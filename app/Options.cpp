@@ -71,6 +71,9 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         ->check(CLI::IsMember({"on", "off"}));
     app.add_option("--races", o.races, "With --autoplay: play N races in a row through the finish windows, then stop")
         ->check(WholeNumber(1, 100'000));
+    app.add_option("--garage", o.garage,
+                   "With --autoplay: what to buy on each start screen: none, cheapest-upgrade or best-car")
+        ->check(CLI::IsMember({"none", "cheapest-upgrade", "best-car"}));
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -92,6 +95,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     o.ghost = ghost == "on";
     if (o.races > 0 && o.autoplay.empty())
         return {std::nullopt, 2, "dragrace: --races needs --autoplay STYLE (see --help)"};
+    if (!o.garage.empty() && o.autoplay.empty())
+        return {std::nullopt, 2, "dragrace: --garage needs --autoplay STYLE (see --help)"};
     return {o, 0, {}};
 }
 

@@ -20,6 +20,7 @@ struct Options {
     std::string scene;     // "", or any scene of the data directory to start in (samples included)
     std::string report;    // "", "json": one line per finished race, or "text": a few lines for a person
     int races = 0;         // 0: one race (headless); N: N races in a row through the finish windows
+    std::string garage;    // "", or what autoplay buys on each start screen: none, cheapest-upgrade, best-car
     bool ghost = true;     // --ghost off: never show the ghost of the best run
     bool fullscreen = false;
     bool overlay = false;  // start with the developer overlay shown

@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
         if (choice.style == App::AutoplayStyle::Chaos) engine.AddSystem<App::ChaosPlayer>(seed);
         auto* autoplay = engine.AddSystem<App::Autoplay>(choice.style, seed, choice.skill);
         autoplay->quitAfterRace = opt.headless && opt.screenshot.empty();
+        if (!opt.garage.empty()) autoplay->SetGaragePolicy(*App::ParseGaragePolicy(opt.garage));
         if (opt.report == "json")
             autoplay->onReport = [](const App::RaceReport& report) {
                 std::printf("%s\n", App::ReportToJson(report).c_str());

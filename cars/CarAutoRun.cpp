@@ -17,6 +17,7 @@ void CarAutoRun::OnInit() {
 
 void CarAutoRun::Run() {
     if (!_isOn) return;
+    ++_steps;
     if (CarEngine* engine = Owner()->Engine()) engine->TrySpeedUp();
 }
 

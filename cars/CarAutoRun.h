@@ -13,6 +13,9 @@ public:
     void Run() override;
     // False until the scene's GameStateEvents raises OnGameWasRun.
     bool IsOn() const { return _isOn; }
+    // Engine steps taken since the race started: the race's own clock, whichever phase of its frame
+    // the start came in (a tap in the input phase, a tutorial in Update after the dispatcher).
+    int Steps() const { return _steps; }
 
 protected:
     // Subscribes to the race start.
@@ -20,6 +23,7 @@ protected:
 
 private:
     bool _isOn = false;
+    int _steps = 0;
 };
 
 }  // namespace Kavo::Source::Cars

@@ -6,7 +6,9 @@
 #include "cars/CarEngine.h"
 #include "cars/CarSelectableView.h"
 #include "cars/CarTransmission.h"
+#include "cars/CarViewModel.h"
 #include "cars/GameplaySettings.h"
+#include "kit/pools/ZellPool.h"
 #include "kit/utilities/DMath.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Math.h"
@@ -99,6 +101,21 @@ Platform::Task CarDriftTrigger::SpawnSmoke(Platform::Ref<Platform::SceneObject> 
     if (Platform::SceneObject* still = model.Get()) SmokeAtRearWheels(*still);
 }
 
-void CarDriftTrigger::SmokeAtRearWheels(Platform::SceneObject& /*model*/) {}
+void CarDriftTrigger::SmokeAtRearWheels(Platform::SceneObject& model) {
+    if (smokeTemplate.empty()) return;
+    auto* viewModel = model.GetComponent<CarViewModel>();
+    if (!viewModel) return;
+    viewModel->WheelsOf(CarWheelType::Rear, _rearWheels);
+    // Given back once the swing and its return are over and the last puffs have risen.
+    const float lifetime = _effectedDriftTime + regularAngleTime + kSmokeTail;
+    for (CarWheel* wheel : _rearWheels) {
+        // Under the model, not the wheel: the wheel spins about its axle and would spin the puffs' cone.
+        Platform::SceneObject* smoke = Kavo::Global::Pool::ZellPool::Spawn(smokeTemplate, &model.GetTransform());
+        Platform::Vector3 at = wheel->GetSceneObject()->GetTransform().Position();
+        at.y = model.GetTransform().Position().y;  // where the tyre meets the road
+        smoke->GetTransform().SetPosition(at);
+        Kavo::Global::Pool::ZellPool::Despawn(smoke, lifetime);
+    }
+}
 
 }  // namespace Kavo::Source::Cars

@@ -5,6 +5,7 @@
 // car reacts, the player's and the opponent's alike.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
@@ -18,6 +19,7 @@ class Transform;
 namespace Kavo::Source::Cars {
 
 class Car;
+class CarWheel;
 
 // The side the car's nose swings to; None switches the zone off.
 enum class DriftSide : std::int32_t { None = 0, Left = 1, Right = 2 };
@@ -60,6 +62,7 @@ private:
     void SmokeAtRearWheels(Platform::SceneObject& model);
 
     float _effectedDriftTime = 0;
+    std::vector<CarWheel*> _rearWheels;  // scratch, kept between drifts
 };
 
 }  // namespace Kavo::Source::Cars

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "cars/CarAutoRun.h"
 #include "cars/CarConfig.h"
 #include "cars/CarEngine.h"
 #include "cars/CarFinishTrigger.h"
@@ -31,6 +32,15 @@ constexpr int kRunVersion = 1;
 bool g_commandLineEnabled = true;
 
 long FrameNow() { return Platform::Engine::Current()->GetTime().frameCount; }
+
+// A run's frames count the car's engine steps since the race started, not engine frames: a race
+// started after the dispatcher's pass (the first level's tutorial starts it from its Update) takes its
+// first step a frame later than one started by the tap, and the replay must meet every input after as
+// many steps as the recording did. Without the driver, the frames since `start`.
+long StepsOf(Car* car, long start) {
+    if (CarAutoRun* run = car ? car->GetModule<CarAutoRun>() : nullptr) return run->Steps();
+    return FrameNow() - start;
+}
 
 std::string SceneNow() {
     Platform::Scene* scene = Platform::Engine::Current()->ActiveScene();
@@ -147,7 +157,8 @@ void GhostRecorder::Start() {
             [self](int) {
                 GhostRecorder* r = self.Get();
                 if (r && r->_startFrame >= 0 && !r->_finished)
-                    r->_run.events.push_back({static_cast<int>(FrameNow() - r->_startFrame), GhostRun::Input::Shift});
+                    r->_run.events.push_back(
+                        {static_cast<int>(StepsOf(r->_car.Get(), r->_startFrame)), GhostRun::Input::Shift});
             },
             this);
     if (CarEngine* e = car->Engine())
@@ -155,7 +166,8 @@ void GhostRecorder::Start() {
             [self] {
                 GhostRecorder* r = self.Get();
                 if (r && r->_startFrame >= 0 && !r->_finished)
-                    r->_run.events.push_back({static_cast<int>(FrameNow() - r->_startFrame), GhostRun::Input::Turbo});
+                    r->_run.events.push_back(
+                        {static_cast<int>(StepsOf(r->_car.Get(), r->_startFrame)), GhostRun::Input::Turbo});
             },
             this);
 }
@@ -177,7 +189,7 @@ void GhostRecorder::OnRaceStarted() {
 void GhostRecorder::OnTriggerEnter(Platform::Collider& other) {
     if (_startFrame < 0 || _finished || !Crossed(other)) return;
     _finished = true;
-    _run.finishFrame = static_cast<int>(FrameNow() - _startFrame);
+    _run.finishFrame = static_cast<int>(StepsOf(_car.Get(), _startFrame));
     _run.finishTime = static_cast<float>(_run.finishFrame) / static_cast<float>(_run.fps);
     if (GhostStore::Offer(_run))
         Platform::Log::Info("Ghost of {0}: a new best run, {1:.2f} s", _run.scene, _run.finishTime);
@@ -248,7 +260,7 @@ void GhostDriver::Run() {
     if (!_run || _startFrame < 0) return;
     Car* ghost = GetComponent<Car>();
     if (!ghost) return;
-    const long frame = FrameNow() - _startFrame;
+    const long frame = StepsOf(ghost, _startFrame);
     while (_next < _run->events.size() && _run->events[_next].frame <= frame) {
         const GhostRun::Event& e = _run->events[_next++];
         if (e.frame < frame) continue;  // a frame already past (never, while frames run one by one)
@@ -262,7 +274,7 @@ void GhostDriver::Run() {
 
 void GhostDriver::OnTriggerEnter(Platform::Collider& other) {
     if (!_run || _crossedAt >= 0 || !Crossed(other)) return;
-    _crossedAt = static_cast<int>(FrameNow() - _startFrame);
+    _crossedAt = static_cast<int>(StepsOf(GetComponent<Car>(), _startFrame));
 }
 
 }  // namespace Kavo::Source::Cars

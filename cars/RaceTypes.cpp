@@ -4,7 +4,7 @@
 #include "cars/CarDriftTrigger.h"
 #include "cars/DriftZoneMarkings.h"
 #include "cars/CarFinishTrigger.h"
-#include "cars/CarSelectableView.h"
+#include "cars/CarVisualTypes.h"
 #include "cars/EnemyCarInstaller.h"
 #include "cars/Ghost.h"
 #include "cars/PlayerControls.h"
@@ -27,7 +27,7 @@ void RegisterRaceTypes(Platform::TypeRegistry& reg) {
         .Field("autoInit", &CarKeyboardInput::autoInit)
         .Field("toSwitchUpGear", &CarKeyboardInput::toSwitchUpGear);
 
-    reg.Component<CarSelectableView>("CarSelectableView").Base<ZellCache>().Field("autoInit", &CarSelectableView::autoInit);
+    RegisterCarVisualTypes(reg);
 
     reg.Enum<EnemyInstallType>("EnemyInstallType")
         .Value("GetFromDefaultCarProgression", EnemyInstallType::GetFromDefaultCarProgression)

@@ -2,7 +2,7 @@
 """Measures how often each kind of player wins each level and writes the table into docs/tuning.md.
 
 Run from the repository root after a build: python3 scripts/winrates.py [--sim build/bin/dragrace-sim]
-[--races 40] [--seed 1] [--jobs 3] [--check]. Each level is raced by the balancing simulator against the opponent a
+[--races 40] [--seed 1] [--jobs 3] [--data-dir DIR] [--check]. Each level is raced by the balancing simulator against the opponent a
 player meets there on a first run through the game (one league step per won level: the simulator starts
 from a save state with that league progress), with the stock first car, by the autoplayer at several
 skills (skill:P shifts in the window with probability P, otherwise early or late with even odds) and by
@@ -18,7 +18,7 @@ import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-DATA = os.path.join(ROOT, "data")
+DATA = os.path.join(ROOT, "data")  # --data-dir replaces it
 DOC = os.path.join(ROOT, "docs", "tuning.md")
 MARKER = "<!-- Measured by scripts/winrates.py: everything below this line is written by it. -->"
 POLICIES = ["skill:1", "skill:0.9", "skill:0.75", "skill:0.5", "good"]
@@ -52,13 +52,14 @@ def strip_length(level):
     return "?"
 
 
-def sweep(sim, level, league, sub, races, seed, jobs, work):
+def sweep(sim, level, league, sub, races, seed, jobs, work, data_dir):
     state = os.path.join(work, "state-%d.json" % level)
     with open(state, "w") as f:
         json.dump({"prefs": {"League_Level": league, "SubLeague_Level": sub}}, f)
     out = os.path.join(work, "level-%d" % level)
     run = subprocess.run([sim, "--levels", str(level), "--policies", ",".join(POLICIES), "--races", str(races),
-                          "--seed", str(seed), "--jobs", str(jobs), "--state", state, "--out", out, "--quiet"], capture_output=True, text=True)
+                          "--seed", str(seed), "--jobs", str(jobs), "--state", state, "--out", out, "--quiet"] +
+                         (["--data-dir", data_dir] if data_dir else []), capture_output=True, text=True)
     if run.returncode != 0:
         sys.exit("dragrace-sim for Level_%d exited with %d:\n%s" % (level, run.returncode, run.stderr[-2000:]))
     rows = {}
@@ -86,8 +87,12 @@ def main():
     parser.add_argument("--races", type=int, default=40, help="races per level and policy")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--jobs", type=int, default=3, help="simulator workers")
+    parser.add_argument("--data-dir", help="another data directory (measures it; the table still goes to docs/tuning.md)")
     parser.add_argument("--check", action="store_true", help="print the table, leave docs/tuning.md alone")
     args = parser.parse_args()
+    global DATA
+    if args.data_dir:
+        DATA = os.path.abspath(args.data_dir)
 
     order = walk()
     lines = ["", "Win rate over %d races per cell (and the mean margin, positive when won): the stock Hatch against"
@@ -99,7 +104,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="winrates-") as work:
         for level in levels():
             league, sub, car = order[min(level - 1, len(order) - 1)]
-            rows, times = sweep(args.sim, level, league, sub, args.races, args.seed, args.jobs, work)
+            rows, times = sweep(args.sim, level, league, sub, args.races, args.seed, args.jobs, work, args.data_dir and DATA)
             cells = ["%d%% (%+.2f s)" % (round(100 * float(rows[p]["win_rate"])), float(rows[p]["mean_margin_s"]))
                      for p in POLICIES]
             lines.append("| %d | %s m | %s | %s | %.1f s, %.0f km/h |" % (

@@ -2,6 +2,7 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/engine/TypeRegistry.h"
+#include "platform/haptics/Haptics.h"
 #include "platform/save/PlayerPrefs.h"
 
 namespace Kavo::Source::Cars {
@@ -14,6 +15,7 @@ const char* PlayerSettings::Key(PlayerSetting setting) {
         case PlayerSetting::Vibration: return VibrationKey;
         case PlayerSetting::CameraShake: return CameraShakeKey;
         case PlayerSetting::TimingAssist: return TimingAssistKey;
+        case PlayerSetting::Ghost: return GhostKey;
     }
     return SoundKey;
 }
@@ -24,16 +26,19 @@ const char* PlayerSettings::Label(PlayerSetting setting) {
         case PlayerSetting::Vibration: return "VIBRATION";
         case PlayerSetting::CameraShake: return "CAMERA SHAKE";
         case PlayerSetting::TimingAssist: return "TIMING ASSIST";
+        case PlayerSetting::Ghost: return "GHOST CAR";
     }
     return "";
 }
 
 bool PlayerSettings::Get(PlayerSetting setting) {
+    if (setting == PlayerSetting::Vibration) return Platform::Haptics::Enabled();
     return Platform::PlayerPrefs::GetInt(Key(setting), Default(setting) ? 1 : 0) != 0;
 }
 
 void PlayerSettings::Set(PlayerSetting setting, bool on) {
-    Platform::PlayerPrefs::SetInt(Key(setting), on ? 1 : 0);
+    if (setting == PlayerSetting::Vibration) Platform::Haptics::SetEnabled(on);
+    else Platform::PlayerPrefs::SetInt(Key(setting), on ? 1 : 0);
     Apply();
     OnChanged().Invoke(setting, on);
 }
@@ -75,7 +80,8 @@ void RegisterHudSettingsTypes(Platform::TypeRegistry& reg) {
         .Value("Sound", PlayerSetting::Sound)
         .Value("Vibration", PlayerSetting::Vibration)
         .Value("CameraShake", PlayerSetting::CameraShake)
-        .Value("TimingAssist", PlayerSetting::TimingAssist);
+        .Value("TimingAssist", PlayerSetting::TimingAssist)
+        .Value("Ghost", PlayerSetting::Ghost);
     reg.Component<SettingsToggle>("SettingsToggle")
         .Field("setting", &SettingsToggle::setting)
         .Field("label", &SettingsToggle::label)

@@ -1,8 +1,8 @@
 #pragma once
-// The player's settings: sound, vibration, camera shake and the timing assist, each on or off, kept
-// in the stored preferences (int 1 on, 0 off; a missing key reads as the default) and read from them
-// whenever asked, so a relaunch finds them as they were left. Vibration shares its key with the
-// haptics layer, which silences the device while it is off.
+// The player's settings: sound, vibration, camera shake, the timing assist and the ghost car, each on
+// or off, kept in the stored preferences (int 1 on, 0 off; a missing key reads as the default) and
+// read from them whenever asked, so a relaunch finds them as they were left. Vibration is the haptics
+// layer's own setting (it silences the device while off) and the ghost the ghost store's.
 #include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Event.h"
@@ -15,7 +15,7 @@ class TypeRegistry;
 
 namespace Kavo::Source::Cars {
 
-enum class PlayerSetting : int { Sound = 0, Vibration = 1, CameraShake = 2, TimingAssist = 3 };
+enum class PlayerSetting : int { Sound = 0, Vibration = 1, CameraShake = 2, TimingAssist = 3, Ghost = 4 };
 
 class PlayerSettings {
 public:
@@ -23,11 +23,12 @@ public:
     static constexpr const char* VibrationKey = "HapticsEnabled";
     static constexpr const char* CameraShakeKey = "CameraShakeOn";
     static constexpr const char* TimingAssistKey = "TimingAssistOn";
+    static constexpr const char* GhostKey = "GhostsOn";
 
-    // All four are on for a new player.
+    // All are on for a new player.
     static bool Default(PlayerSetting setting);
     static const char* Key(PlayerSetting setting);
-    // "SOUND", "VIBRATION", "CAMERA SHAKE", "TIMING ASSIST".
+    // "SOUND", "VIBRATION", "CAMERA SHAKE", "TIMING ASSIST", "GHOST CAR".
     static const char* Label(PlayerSetting setting);
 
     // The stored value (one read of the preferences).

@@ -18,6 +18,13 @@ TEST(Autoplay, StyleNamesParseAndOthersAreRefused) {
     EXPECT_FALSE(App::ParseAutoplayStyle("").has_value());
 }
 
+TEST(Autoplay, GaragePolicyNamesParseAndOthersAreRefused) {
+    EXPECT_EQ(App::ParseGaragePolicy("none"), App::GaragePolicy::None);
+    EXPECT_EQ(App::ParseGaragePolicy("cheapest-upgrade"), App::GaragePolicy::CheapestUpgrade);
+    EXPECT_EQ(App::ParseGaragePolicy("best-car"), App::GaragePolicy::BestCar);
+    EXPECT_FALSE(App::ParseGaragePolicy("best").has_value());
+}
+
 TEST(Autoplay, SkillTakesAChanceFromZeroToOneAndPlainNamesHaveFullSkill) {
     struct Case {
         const char* text;
@@ -81,6 +88,9 @@ TEST(Autoplay, AReportIsOneLineOfJsonWithEveryField) {
     r.topSpeed = 247.5f;
     r.splits = {{0.25f, 4.1f, 4.2f}, {1.0f, 10.48f, -1}};
     r.costLine = "1 early shift cost about 0.3 s";
+    r.car = "Falcon";
+    r.spent = 250;
+    r.upgrades = {{"MaxSpeed", 2}, {"Acceleration", 1}};
     EXPECT_EQ(App::ReportToJson(r),
               "{\"scene\": \"Level_2\", \"level\": 2, \"result\": \"win\", \"raceTime\": 10.500, \"shifts\": "
               "[{\"time\": 2.500, \"gear\": 2, \"rpm\": 6900.250, \"grade\": \"perfect\"}, {\"time\": 4.000, "
@@ -88,7 +98,8 @@ TEST(Autoplay, AReportIsOneLineOfJsonWithEveryField) {
               "\"passedLevels\": 2, \"opponent\": \"Hornet\", \"saved\": true, \"playerTime\": 10.480, \"opponentTime\": 10.900, "
               "\"margin\": 0.420, \"topSpeed\": 247.500, \"splits\": [{\"at\": 0.250, \"player\": 4.100, "
               "\"opponent\": 4.200}, {\"at\": 1.000, \"player\": 10.480, \"opponent\": null}], "
-              "\"costLine\": \"1 early shift cost about 0.3 s\"}");
+              "\"costLine\": \"1 early shift cost about 0.3 s\", \"car\": \"Falcon\", \"spent\": 250.000, "
+              "\"upgrades\": {\"MaxSpeed\": 2, \"Acceleration\": 1}}");
 }
 
 TEST(Autoplay, ALostRaceWithoutShiftsReportsAnEmptyList) {

@@ -99,17 +99,19 @@ TEST(Options, NumbersOutOfRangeNameTheRangeInPlainDigits) {
 }
 
 TEST(Options, RaceFlagsParseAndUnknownValuesGiveOneLineWithExitCodeTwo) {
-    auto r = Parse({"--headless", "--level", "3", "--autoplay", "perfect", "--report", "json"});
+    auto r = Parse({"--headless", "--level", "3", "--autoplay", "perfect", "--report", "json", "--garage", "best-car"});
     ASSERT_TRUE(r.options);
     EXPECT_EQ(r.options->level, 3);
     EXPECT_EQ(r.options->autoplay, "perfect");
     EXPECT_EQ(r.options->report, "json");
+    EXPECT_EQ(r.options->garage, "best-car");
 
     auto d = Parse({});
     ASSERT_TRUE(d.options);
     EXPECT_EQ(d.options->level, 0);
     EXPECT_TRUE(d.options->autoplay.empty());
     EXPECT_TRUE(d.options->report.empty());
+    EXPECT_TRUE(d.options->garage.empty());
 
     for (std::vector<const char*> good : {std::vector<const char*>{"--autoplay", "skill:0.75"}, {"--autoplay", "skill:0"},
                                           {"--autoplay", "skill:1"}, {"--report", "text"}})
@@ -118,7 +120,7 @@ TEST(Options, RaceFlagsParseAndUnknownValuesGiveOneLineWithExitCodeTwo) {
     for (std::vector<const char*> bad : {std::vector<const char*>{"--autoplay", "fast"}, {"--report", "xml"},
                                          {"--level", "0"}, {"--level", "-2"}, {"--autoplay", "skill:1.2"},
                                          {"--autoplay", "skill:-0.1"}, {"--autoplay", "skill:"}, {"--autoplay", "skill:x"},
-                                         {"--autoplay", "skill:nan"}}) {
+                                         {"--autoplay", "skill:nan"}, {"--garage", "cheapest"}, {"--garage", "best-car"}}) {
         auto e = Parse(bad);
         EXPECT_FALSE(e.options) << bad[0] << " " << bad[1];
         EXPECT_EQ(e.exitCode, 2);

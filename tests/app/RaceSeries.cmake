@@ -1,7 +1,7 @@
 # Plays a series of headless races from the boot scene of a fresh save, through the finish windows,
 # and checks the loop a player lives in: each win leads to the next level (Level_1 to Level_10, then
-# levels of the loop range, 1 to 3 in CoreSettings), each loss retries the same level; each line's
-# next scene is the scene of the following line; the money is the sum of the rewards paid; every win
+# a level of the loop range, 1 to 3 in CoreSettings, and the levels after it), each loss retries the
+# same level; each line's next scene is the scene of the following line; the money is the sum of the rewards paid; every win
 # advances the league progress, so the first opponents come from the first league and later ones
 # from the next; the analytics file holds one start and one finish per race; a second run on the same
 # save resumes the scene started last and keeps the money.
@@ -58,6 +58,7 @@ set(index 0)
 set(wins 0)
 set(money 0)
 set(previousNext "")
+set(previousScene "")
 set(levelIds "")
 foreach(line IN LISTS first)
   math(EXPR index "${index} + 1")
@@ -72,9 +73,11 @@ foreach(line IN LISTS first)
     if(NOT scene STREQUAL "Level_${levelNumber}")
       message(FATAL_ERROR "race ${index} played ${scene} after ${wins} wins, not Level_${levelNumber}: ${line}")
     endif()
-  elseif(NOT scene MATCHES "^Level_[123]$")
+  elseif(previousScene STREQUAL "Level_10" AND NOT scene MATCHES "^Level_[123]$")
+    # Leaving the last level draws a level of the loop range; from there the levels follow in order.
     message(FATAL_ERROR "race ${index} after the last level played ${scene}, outside the loop range: ${line}")
   endif()
+  set(previousScene "${scene}")
   if(NOT previousNext STREQUAL "" AND NOT previousNext STREQUAL scene)
     message(FATAL_ERROR "race ${index} played ${scene}, but the race before said ${previousNext} comes next")
   endif()

@@ -13,7 +13,11 @@
 #include "cars/Car.h"
 #include "cars/CarDriftTrigger.h"
 #include "cars/CarTransmission.h"
+#include "cars/CarConfig.h"
+#include "cars/CarSelectableView.h"
 #include "cars/CarTransmissionMessages.h"
+#include "cars/CarViewModel.h"
+#include "cars/CarVisualEffects.h"
 #include "cars/TrackDressing.h"
 #include "cars/DriftZoneMarkings.h"
 #include "flow/GameStateMachine.h"
@@ -37,6 +41,8 @@
 #include "platform/ui/UI.h"
 #include "platform/vcam/VirtualCamera.h"
 #include "progression/CarLeague.h"
+#include "progression/CarUpgrades.h"
+#include "progression/PlayerCarGarage.h"
 #include "runtime/Refs.h"
 #include "runtime/ZellCacheCore.h"
 #include "tests/host/TestHost.h"
@@ -73,7 +79,15 @@ const std::vector<std::string> kLevelServices = {
     "ZellPoolEntry", "PoolHub", "Pool", "LevelEffects", "GearSwitchFeedback", "HapticFeedbackPlayer",
     "FastConfettiMaker", "FlyingUISpawner", "FlyingUIIcon", "EnableWindOnHighRevolutions", "SpeedWindEffect",
     // the race's record, the progress strip's marks and the time slips of both windows
-    "RaceRecorder", "RaceProgressStrip", "TimeSlip"};
+    "RaceRecorder", "RaceProgressStrip", "TimeSlip",
+
+    // the cars' looks: models, wheels, exhaust, the body's pitch
+    "CarSelectableView", "CarViewModel", "CarModelShape", "CarWheel", "CarExhaustPipe", "CarWheelSpeed",
+    "SetEffectedExhaustOnPerfectRpm", "FakeCarSuspension",
+    // the garage and the upgrade panel
+    "PlayerCarGarage", "UiPlayerCarGarage", "OpenCloseGarageButtons", "DisableTapToPlayOnGarageOpened",
+    "SetRegularRotationOnGarageOpened", "TransformAroundRotation", "GarageVirtualCamera", "CarPurchaseEffect",
+    "CarUpgradeButton", "UiCarParameterInfo", "CarPopEffectOnUpgrade", "PurchaseButton"};
 
 std::vector<std::string> BuildList() {
     std::vector<std::string> names;
@@ -154,6 +168,39 @@ TEST_P(SceneContract, ItsKindOfSceneHasEveryServiceWiredAndItPlaysWithoutAnError
     auto* enemy = FindObjectOfType<EnemyCar>();
     ASSERT_TRUE(player && enemy);
     EXPECT_TRUE(player->Config() && enemy->Config()) << "both cars have a configuration";
+
+    // The cars show their models with wheels and an exhaust; the garage's screen and its four cards are
+    // wired; opening the garage shows a car on the stand, paging and closing leave the player's car be.
+    for (Car* car : {static_cast<Car*>(player), static_cast<Car*>(enemy)}) {
+        auto* view = car->GetModule<CarSelectableView>();
+        ASSERT_NE(view, nullptr);
+        CarViewModel* model = view->CurrentViewModel();
+        ASSERT_NE(model, nullptr) << name << ": " << car->Config()->carName << " shows no model";
+        EXPECT_EQ(model->Wheels().size(), 4u);
+        ASSERT_NE(model->exhaustPipe.Get(), nullptr);
+        EXPECT_EQ(model->exhaustPipe->EffectedExhaust().size(), model->exhaustPipe->regularExhaust.size());
+    }
+    auto* screen = FindObjectOfType<UiPlayerCarGarage>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->upgradesRoot && screen->carsInfo && screen->carNameTitle && screen->carCostValue &&
+                screen->openGarageButton && screen->closeGarageButton && screen->purchaseNewCarButton &&
+                screen->nextCarButton && screen->previousCarButton && screen->lockedCarImage)
+        << name << ": the garage screen is not wired";
+    std::vector<CarUpgradeButton*> cards;
+    GetEngine().FindObjectsOfType(cards, true);
+    EXPECT_EQ(cards.size(), 4u);
+    for (CarUpgradeButton* card : cards) EXPECT_TRUE(card->upgradePreset && card->button) << name;
+    PlayerCarGarage* garage = PlayerCarGarage::Find();
+    ASSERT_NE(garage, nullptr);
+    CarConfig* driven = player->Config();
+    garage->OpenGarage();
+    host.Step();
+    ASSERT_NE(garage->GetSelectedModel(), nullptr) << name << ": nothing on the stand";
+    garage->SelectNextCar();
+    host.Step();
+    garage->CloseGarage();
+    host.Step();
+    EXPECT_EQ(player->Config(), driven) << "paging to a locked car leaves the player's car be";
 
     // The strip's dressing built it and put the finish line at its length.
     auto* dressing = FindObjectOfType<TrackDressing>();

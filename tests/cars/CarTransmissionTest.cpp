@@ -200,7 +200,7 @@ TEST(CarTransmission, TheDelayIsClampedToTheSettingsBounds) {
     Race race;
     CarTransmission& t = race.Transmission();
     t.SetDelay(10.0f);
-    EXPECT_EQ(t.Delay(), 5.0f);
+    EXPECT_EQ(t.Delay(), Tessel::Gameplay::GameplaySettings::Current().carMaxValues.maxTransmissionDelay);
     t.SetDelay(0.0f);
     EXPECT_FLOAT_EQ(t.Delay(), 0.05f);
 }

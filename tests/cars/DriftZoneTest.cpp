@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "cars/Car.h"
 #include "cars/CarDriftTrigger.h"
@@ -13,12 +14,14 @@
 #include "cars/CarMovement.h"
 #include "cars/CarSelectableView.h"
 #include "cars/CarTransmission.h"
+#include "cars/CarViewModel.h"
 #include "cars/DriftZoneMarkings.h"
 #include "cars/RaceTypes.h"
 #include "kit/utilities/DMath.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Particles.h"
 #include "platform/render/Render.h"
 #include "platform/spline/Spline.h"
 #include "platform/tween/Tween.h"
@@ -219,6 +222,49 @@ TEST_F(DriftZone, ALaterSwingTakesOverTheModelAndEveryReturnEndsStraight) {
     EXPECT_NEAR(d.Yaw(), 0.0f, 0.01f);
 }
 
+// Smoke rises where the rear tyres meet the road, stays behind as the car drives on, and goes back
+// to the pool once the swing is over; gear 1 (no swing) makes none.
+TEST_F(DriftZone, SmokeRisesAtEachRearWheelUntilTheSwingIsOver) {
+    auto isSmoke = [](Platform::ParticleSystem* system) {
+        Platform::Transform* root = system->GetSceneObject()->GetTransform().Parent();
+        return root && root->GetSceneObject()->Name().find("DriftSmoke") != std::string::npos;
+    };
+    auto puffs = [&] {
+        int shown = 0;
+        for (auto* system : Platform::FindObjectsOfType<Platform::ParticleSystem>()) shown += isSmoke(system);
+        return shown;
+    };
+    {
+        DriftRace d(R"("smokeTemplate": "Feedback/DriftSmoke")");
+        d.Prepare(1, 6000, 30);
+        d.Enter();
+        d.race.Step(2);
+        EXPECT_EQ(puffs(), 0) << "no swing, no smoke";
+    }
+    DriftRace d(R"("smokeTemplate": "Feedback/DriftSmoke")");
+    d.Prepare(4, 6000, 120);
+    d.Enter();
+    d.race.Step(2);
+    ASSERT_EQ(puffs(), 2) << "one at each rear wheel";
+    auto* viewModel = d.Model()->GetComponent<CarViewModel>();
+    ASSERT_NE(viewModel, nullptr);
+    std::vector<CarWheel*> rear;
+    viewModel->WheelsOf(CarWheelType::Rear, rear);
+    for (auto* system : Platform::FindObjectsOfType<Platform::ParticleSystem>()) {
+        if (!isSmoke(system)) continue;
+        const Platform::Vector3 at = system->GetSceneObject()->GetTransform().Parent()->Position();
+        float nearest = 1e9f;
+        for (CarWheel* wheel : rear) {
+            const Platform::Vector3 w = wheel->GetSceneObject()->GetTransform().Position();
+            nearest = std::min(nearest, std::hypot(at.x - w.x, at.z - w.z));
+        }
+        EXPECT_LT(nearest, 6.0f) << "beside a rear wheel (the car has moved on a step or two)";
+        EXPECT_NEAR(at.y, d.Model()->GetTransform().Position().y, 0.01f) << "on the road";
+    }
+    d.race.StepSeconds(d.Zone().EffectedDriftTime() + d.Zone().regularAngleTime + CarDriftTrigger::kSmokeTail + 0.1f);
+    EXPECT_EQ(puffs(), 0) << "given back to the pool";
+}
+
 TEST_F(DriftZone, ABodyWithoutACarIsIgnored) {
     DriftRace d("", 900);
     Platform::SceneObject* crate = Platform::SceneObject::Create("Crate");
@@ -244,9 +290,9 @@ TEST_F(DriftZone, TheLevelsZoneCatchesACarAtTopSpeedAndAnnouncesItselfOnTheAppro
     race.Engine().SetCurrentRevolutions(static_cast<float>(race.Engine().MaxRevolutions));
     car.GetComponent<Platform::SplineFollower>()->SetDistance(330);
     race.Step(3);
-    const float speed = car.CurrentSpeed();
-    EXPECT_GE(speed, settings.Get().carMaxValues.maxSpeed) << "at the top of the last gear";
-    const float metresPerStep = speed * 0.02f;
+    ASSERT_GT(car.CurrentSpeed(), 0.8f * race.Movement().MaxSpeed) << "at the top of the last gear";
+    // Deep enough for the fastest any car goes: the best car fully upgraded.
+    const float metresPerStep = settings.Get().carMaxValues.maxSpeed * 0.02f;
     auto* zone = Platform::FindObjectOfType<CarDriftTrigger>();
     auto* box = zone->GetComponent<Platform::BoxCollider>();
     EXPECT_GT(box->size.z, 2 * metresPerStep);

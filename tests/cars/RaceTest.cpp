@@ -353,7 +353,7 @@ TEST_F(RaceFixture, TheRaceStartRefreshClampsStoredValuesIntoTheModules) {
         {CarParameter::Deceleration, 9.0f, 5.0f},
         {CarParameter::Deceleration, 0.01f, 0.1f},
         {CarParameter::GearsCount, 5.9f, 5.0f},
-        {CarParameter::TransmissionDelay, 100.0f, 5.0f},
+        {CarParameter::TransmissionDelay, 100.0f, Tessel::Gameplay::GameplaySettings::Current().carMaxValues.maxTransmissionDelay},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.parameter)) + " " + std::to_string(c.stored));

@@ -35,6 +35,7 @@
 #include "platform/save/SaveDatabase.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/UI.h"
+#include "progression/GarageTypes.h"
 #include "runtime/Refs.h"
 #include "runtime/ZellCacheCore.h"
 #include "tests/cars/CarTestSupport.h"
@@ -60,6 +61,8 @@ void RegisterTypes() {
     Tessel::Gameplay::RegisterHealthTypes(reg);
     Tessel::UI::RegisterKitWidgetTypes(reg);
     Kavo::Source::Cars::RegisterHudCameraTypes(reg);
+    // The start screen's prompt steps aside for the garage.
+    RegisterGarageTypes(reg);
 }
 
 // The scene's services, the player's car with the dial's driver below it, and the HUD template.

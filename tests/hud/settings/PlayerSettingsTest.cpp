@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "cars/Ghost.h"
 #include "platform/audio/Audio.h"
+#include "platform/haptics/Haptics.h"
 #include "platform/engine/Scene.h"
 #include "platform/save/PlayerPrefs.h"
 #include "platform/save/SaveDatabase.h"
@@ -21,7 +23,7 @@ using Kavo::Source::Cars::PlayerSetting;
 using Kavo::Source::Cars::PlayerSettings;
 
 constexpr PlayerSetting kAll[] = {PlayerSetting::Sound, PlayerSetting::Vibration, PlayerSetting::CameraShake,
-                                  PlayerSetting::TimingAssist};
+                                  PlayerSetting::TimingAssist, PlayerSetting::Ghost};
 
 std::filesystem::path FreshDir(const char* name) {
     const auto dir = std::filesystem::temp_directory_path() / name;
@@ -42,9 +44,21 @@ TEST(PlayerSettings, ANewPlayerHasEverythingOnAndEachSwitchIsKeptAcrossARelaunch
     EXPECT_TRUE(PlayerSettings::Get(PlayerSetting::Vibration));
     EXPECT_FALSE(PlayerSettings::Get(PlayerSetting::CameraShake));
     EXPECT_TRUE(PlayerSettings::Get(PlayerSetting::TimingAssist));
-    // Vibration shares the haptics layer's key: 1 on, 0 off.
+}
+
+TEST(PlayerSettings, VibrationAndTheGhostAreTheHapticsLayersAndTheGhostStoresOwnSwitches) {
+    Platform::ScopedSaveDatabase save;
+    Platform::Testing::TestHost host;
+    EXPECT_STREQ(PlayerSettings::Key(PlayerSetting::Vibration), Platform::Haptics::EnabledKey);
+    EXPECT_STREQ(PlayerSettings::Key(PlayerSetting::Ghost), Kavo::Source::Cars::GhostStore::kSettingKey);
     PlayerSettings::Set(PlayerSetting::Vibration, false);
-    EXPECT_EQ(Platform::PlayerPrefs::GetInt("HapticsEnabled", -1), 0);
+    EXPECT_FALSE(Platform::Haptics::Enabled());
+    PlayerSettings::Set(PlayerSetting::Ghost, false);
+    EXPECT_FALSE(Kavo::Source::Cars::GhostStore::Enabled());
+    Platform::Haptics::SetEnabled(true);
+    EXPECT_TRUE(PlayerSettings::Get(PlayerSetting::Vibration)) << "read from the haptics layer, not a copy";
+    PlayerSettings::Set(PlayerSetting::Ghost, true);
+    EXPECT_TRUE(Kavo::Source::Cars::GhostStore::Enabled());
 }
 
 TEST(PlayerSettings, EverySwitchRaisesOnChangedWithItsNewValue) {

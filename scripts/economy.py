@@ -1,0 +1,263 @@
+#!/usr/bin/env python3
+"""Measures the game's economy with headless races and writes the measured part of docs/economy.md.
+
+Run from the repository root after a build: python3 scripts/economy.py [--game build/bin/dragrace]
+[--races 40] [--check]. It reads the car, upgrade and reward data from data/, races the cars of the
+garage against chosen opponents (set in a scratch save), measures each upgrade's effect on the
+player's own race time (against a slow opponent in a scratch copy of the data), plays race series
+from a fresh save with each autoplay garage policy, and replaces everything after the marker line in
+docs/economy.md with tables of what it measured. --check only prints the tables."""
+import argparse
+import json
+import os
+import re
+import shutil
+import sqlite3
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+DATA = os.path.join(ROOT, "data")
+DOC = os.path.join(ROOT, "docs", "economy.md")
+MARKER = "<!-- Measured by scripts/economy.py: everything below this line is written by it. -->"
+POLICIES = ["none", "cheapest-upgrade", "best-car"]
+
+
+def load(path):
+    with open(path) as f:
+        text = re.sub(r"^\s*//.*$", "", f.read(), flags=re.M)
+    return json.loads(text)
+
+
+def record(path):
+    return load(os.path.join(DATA, "resources", path + ".json"))["fields"]
+
+
+class Game:
+    def __init__(self, binary):
+        self.binary = binary
+
+    def run(self, save, *args):
+        out = subprocess.run([self.binary, "--headless", "--save-dir", save, "--report", "json", *args],
+                             capture_output=True, text=True)
+        if out.returncode != 0:
+            sys.exit("dragrace %s exited with %d:\n%s" % (" ".join(args), out.returncode, out.stderr[-3000:]))
+        return [json.loads(line) for line in out.stdout.splitlines() if line.startswith('{"scene"')]
+
+    def fresh_save(self, prefs=None):
+        save = tempfile.mkdtemp(prefix="economy-")
+        # One short run makes the save file; then the preferences are set as a player's history would.
+        subprocess.run([self.binary, "--headless", "--frames", "2", "--save-dir", save], capture_output=True)
+        if prefs:
+            db = sqlite3.connect(os.path.join(save, "save.db"))
+            for key, value in prefs.items():
+                kind = "string" if isinstance(value, str) else "int"
+                db.execute("insert or replace into prefs values (?, ?, ?)", (key, kind, value))
+            db.commit()
+            db.close()
+        return save
+
+    def race(self, level, style, seed, prefs):
+        save = self.fresh_save(prefs)
+        try:
+            lines = self.run(save, "--level", str(level), "--autoplay", style, "--seed", str(seed))
+        finally:
+            shutil.rmtree(save, ignore_errors=True)
+        return lines[0]
+
+
+def opponent_prefs(league, sub):
+    return {"League_Level": league, "SubLeague_Level": sub}
+
+
+def car_prefs(name):
+    return {"LastPlayerCarTag": name, name + "_IsUnlocked": 1}
+
+
+def ladder(game, cars, leagues):
+    """Each garage car: perfect race times against the first and the last opponent, and how often
+    early shifting beats the last one."""
+    last_league = len(leagues) - 1
+    last_sub = len(record(leagues[-1])["configs"]) - 1
+    final = record(record(leagues[-1])["configs"][-1])["carName"]
+    rows = []
+    for car in cars:
+        f = record(car)
+        name = f["carName"]
+        first = game.race(1, "perfect", 1, car_prefs(name))
+        tenth = game.race(10, "perfect", 1, {**car_prefs(name), **opponent_prefs(last_league, last_sub)})
+        early = [game.race(5, "good", s, {**car_prefs(name), **opponent_prefs(last_league, last_sub)}) for s in range(1, 7)]
+        rows.append((name, f["carCost"], f["maxSpeed"], f["acceleration"], f["accelerationLimit"], f["slowDownTime"],
+                     first, tenth, sum(r["result"] == "win" for r in early)))
+    return final, rows
+
+
+def slow_opponent_data():
+    """A scratch copy of the data whose first league is one slow car, so the player always finishes first
+    and the race time is the player's own (a lost race reports the opponent's)."""
+    scratch = tempfile.mkdtemp(prefix="economy-data-")
+    data = os.path.join(scratch, "data")
+    shutil.copytree(DATA, data)
+    slow = dict(record("Cars/Hornet"), carName="EconomySnail", maxSpeed=100, acceleration=500)
+    with open(os.path.join(data, "resources", "Cars", "EconomySnail.json"), "w") as f:
+        json.dump({"type": "CarConfig", "fields": slow}, f)
+    with open(os.path.join(data, "resources", "Leagues", "Rookie.json"), "w") as f:
+        json.dump({"type": "CarLeague", "fields": {"configs": ["Cars/EconomySnail"]}}, f)
+    return scratch, data
+
+
+def upgrade_rows(game, container):
+    """Each upgrade bought to its last level on the first car: its own race times with perfect and with
+    early shifting (every shift good), against a slow opponent."""
+    first = record(container["defaultPlayerCar"])
+    name = first["carName"]
+    scratch, data = slow_opponent_data()
+
+    def own_time(style, values):
+        save = game.fresh_save({**car_prefs(name), **{"%s_%s_Level" % (name, k): lvl for k, (lvl, _) in values.items()}})
+        db = sqlite3.connect(os.path.join(save, "save.db"))
+        for key, (_, value) in values.items():
+            db.execute("insert or replace into prefs values (?, 'float', ?)", ("%s_%s" % (name, key), float(value)))
+        db.commit()
+        db.close()
+        try:
+            return game.run(save, "--level", "1", "--autoplay", style, "--seed", "1", "--data-dir", data)[0]["raceTime"]
+        finally:
+            shutil.rmtree(save, ignore_errors=True)
+
+    rows = []
+    try:
+        base = {style: own_time(style, {}) for style in ("perfect", "good")}
+        everything = {}
+        for preset_file in sorted(os.listdir(os.path.join(DATA, "resources", "Upgrades"))):
+            p = load(os.path.join(DATA, "resources", "Upgrades", preset_file))["fields"]
+            key = p["parameter"]
+            levels = p["maxLevel"] - 1
+            step = {"Add": p["upgradeCostStep"], "Minus": -p["upgradeCostStep"]}.get(p["costEffect"], 0)
+            prices = [p["defaultUpgradeCost"] + step * lvl for lvl in range(levels)]
+            value = first[key[0].lower() + key[1:]]
+            for _ in range(levels):
+                value = {"Add": value + p["upgradeStep"], "Minus": value - p["upgradeStep"],
+                         "Multiply": value * p["upgradeStep"], "Divide": value / p["upgradeStep"]}[p["upgradeEffect"]]
+            everything[key] = (levels, value)
+            after = {style: own_time(style, {key: (levels, value)}) for style in ("perfect", "good")}
+            rows.append((key, p["upgradeEffect"], p["upgradeStep"], levels, prices, sum(prices), base, after))
+        full = {style: own_time(style, everything) for style in ("perfect", "good")}
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+    return name, rows, base, full
+
+
+def series(game, policy, races):
+    save = game.fresh_save()
+    try:
+        return game.run(save, "--races", str(races), "--autoplay", "perfect", "--garage", policy, "--seed", "5")
+    finally:
+        shutil.rmtree(save, ignore_errors=True)
+
+
+def money_table(runs, races):
+    out = ["| race | level (%s) | " % POLICIES[0] + " | ".join("%s: result, money, car +levels" % p for p in POLICIES) + " |",
+           "|---|---|" + "---|" * len(POLICIES)]
+    for i in range(races):
+        cells = []
+        level = ""
+        for p in POLICIES:
+            r = runs[p][i]
+            level = level or str(r["level"])
+            ups = sum(r["upgrades"].values())
+            cells.append("%s %d$ %s%s" % (r["result"][0], round(r["money"]), r["car"], (" +%d" % ups) if ups else ""))
+        if i < 12 or (i + 1) % 4 == 0:
+            out.append("| %d | %s | %s |" % (i + 1, runs[POLICIES[0]][i]["level"], " | ".join(cells)))
+    return out
+
+
+def milestones(runs):
+    out = []
+    for p in POLICIES:
+        lines = runs[p]
+        earned = sum(r["reward"] for r in lines)
+        spent = sum(r["spent"] for r in lines)
+        wins = sum(r["result"] == "win" for r in lines)
+        first_upgrade = next((i + 1 for i, r in enumerate(lines) if r["upgrades"]), None)
+        cars = []
+        for i, r in enumerate(lines):
+            if i == 0 or r["car"] != lines[i - 1]["car"]:
+                if i > 0 or r["spent"] > 0:
+                    cars.append("%s before race %d" % (r["car"], i + 1))
+        last = lines[-1]
+        out.append("- `--garage %s`: %d wins of %d; earned %d$, spent %d$, %d$ left; %s; %s; ends in the %s with %s." % (
+            p, wins, len(lines), round(earned), round(spent), round(last["money"]),
+            ("first upgrade before race %d" % first_upgrade) if first_upgrade else "no upgrade bought",
+            ", ".join(cars) if cars else "no car bought", last["car"],
+            ", ".join("%s %d" % kv for kv in last["upgrades"].items()) or "no upgrades"))
+    return out
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--game", default=os.path.join(ROOT, "build", "bin", "dragrace"))
+    parser.add_argument("--races", type=int, default=40)
+    parser.add_argument("--check", action="store_true", help="print the tables instead of writing the doc")
+    args = parser.parse_args()
+    game = Game(args.game)
+
+    container = record("CarsContainer")
+    cars = [c for c in container["allCars"]]
+    leagues = [l for l in record_list_leagues()]
+    final, rows = ladder(game, cars, leagues)
+    first_car, ups, base, full = upgrade_rows(game, container)
+    runs = {p: series(game, p, args.races) for p in POLICIES}
+
+    lines = [MARKER, "", "## The cars of the garage, measured", "",
+             "Perfect shifting on Level_1 against the first opponent and on Level_10 against %s, the last "
+             "opponent of the league walk (met from the sixth win on for good); early shifting (every shift "
+             "good) against %s on Level_5, wins out of seeds 1 to 6." % (final, final), "",
+             "| car | price | top speed | acceleration | limit | recovery | Level_1 | Level_10 vs %s | early shifting vs %s |"
+             % (final, final), "|---|---|---|---|---|---|---|---|---|"]
+    for name, cost, ms, acc, lim, sd, first, tenth, early in rows:
+        lines.append("| %s | %d$ | %g | %g | %g | %g | %.2f s | %s %.2f s | %d of 6 |" % (
+            name, cost, ms, acc, lim, sd, first["raceTime"], tenth["result"], tenth["raceTime"], early))
+    lines += ["", "## Upgrades, measured on the %s" % first_car, "",
+              "Every level of one parameter bought, then of all four: the car's own time on Level_1 with "
+              "perfect shifting and with early shifting (every shift good), against a slow opponent so the "
+              "time is the player's.", "",
+              "| parameter | one level | levels | prices by level | all levels | perfect | early |",
+              "|---|---|---|---|---|---|---|"]
+    for key, effect, step, levels, prices, total, before, after in ups:
+        lines.append("| %s | %s %g | %d | %s | %d$ | %.2f s to %.2f s | %.2f s to %.2f s |" % (
+            key, effect, step, levels, ", ".join("%d" % p for p in prices), total, before["perfect"],
+            after["perfect"], before["good"], after["good"]))
+    lines.append("| all four | | | | %d$ | %.2f s to %.2f s | %.2f s to %.2f s |" % (
+        sum(r[5] for r in ups), base["perfect"], full["perfect"], base["good"], full["good"]))
+    lines += ["", "## Money against the prices: %d races from a fresh save" % args.races, "",
+              "`dragrace --headless --races %d --autoplay perfect --garage POLICY --report json --seed 5` for each "
+              "policy; the money after each race (reward paid, purchases of the start screen before it made), "
+              "the car driven and the upgrade levels bought for it. A loss replays its level, so the levels of "
+              "the policies part after one." % args.races, ""]
+    lines += milestones(runs)
+    lines += [""] + money_table(runs, args.races) + [""]
+    text = "\n".join(lines)
+    if args.check:
+        print(text)
+        return
+    with open(DOC) as f:
+        doc = f.read()
+    head = doc.split(MARKER)[0].rstrip() + "\n\n"
+    with open(DOC, "w") as f:
+        f.write(head + text)
+    print("wrote", DOC)
+
+
+def record_list_leagues():
+    # The leagues in the order the level's CarLeagues lists them.
+    services = load(os.path.join(DATA, "templates", "Level", "Services.json"))
+    for component in services["components"]:
+        if component["type"] == "CarLeagues":
+            return component["fields"]["all"]
+    sys.exit("no CarLeagues in data/templates/Level/Services.json")
+
+
+if __name__ == "__main__":
+    main()
