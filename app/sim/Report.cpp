@@ -429,6 +429,14 @@ std::string LineChart(const std::string& title, const std::string& xLabel, const
     return o.str();
 }
 
+// The money a career started with (a save state may give some): the first race's, less its reward,
+// plus what its start screen spent.
+double StartMoney(const CareerResult& c) {
+    if (c.races.empty()) return 0;
+    const CareerRace& first = c.races.front();
+    return static_cast<double>(first.money) - first.reward + first.raceSpent;
+}
+
 std::string ReportHtml(const SweepSpec& spec, const std::vector<Row>& rows, const std::vector<RaceResult>& races,
                        const std::vector<CareerResult>& careers, const std::vector<Price>& prices) {
     std::vector<Series> winRate, margin;
@@ -475,7 +483,7 @@ std::string ReportHtml(const SweepSpec& spec, const std::vector<Row>& rows, cons
     if (!careers.empty()) {
         std::vector<Series> money;
         for (const CareerResult& c : careers) {
-            Series s{spec.policies[static_cast<std::size_t>(c.policyIndex)].name, {{0.0, 0.0}}};
+            Series s{spec.policies[static_cast<std::size_t>(c.policyIndex)].name, {{0.0, StartMoney(c)}}};
             for (const CareerRace& r : c.races) s.points.push_back({static_cast<double>(r.race), r.money + r.spent});
             money.push_back(s);
         }
@@ -487,7 +495,7 @@ std::string ReportHtml(const SweepSpec& spec, const std::vector<Row>& rows, cons
         // What the garage policies did with it: the money held drops where they bought.
         std::vector<Series> held;
         for (const CareerResult& c : careers) {
-            Series s{spec.policies[static_cast<std::size_t>(c.policyIndex)].name, {{0.0, 0.0}}};
+            Series s{spec.policies[static_cast<std::size_t>(c.policyIndex)].name, {{0.0, StartMoney(c)}}};
             for (const CareerRace& r : c.races) s.points.push_back({static_cast<double>(r.race), r.money});
             held.push_back(s);
         }
