@@ -1,6 +1,8 @@
 #include "cars/RaceTypes.h"
 
 #include "cars/CarConfig.h"
+#include "cars/CarDriftTrigger.h"
+#include "cars/DriftZoneMarkings.h"
 #include "cars/CarFinishTrigger.h"
 #include "cars/CarVisualTypes.h"
 #include "cars/EnemyCarInstaller.h"
@@ -39,6 +41,32 @@ void RegisterRaceTypes(Platform::TypeRegistry& reg) {
         .Base<Tessel::Core::GameStateMachineUser>()
         .Method("OnAnyEnter", &CarFinishTrigger::OnAnyEnter)
         .Method("SwitchCamera", &CarFinishTrigger::SwitchCamera);
+
+    reg.Enum<DriftSide>("DriftSide")
+        .Value("None", DriftSide::None)
+        .Value("Left", DriftSide::Left)
+        .Value("Right", DriftSide::Right);
+    reg.Component<CarDriftTrigger>("CarDriftTrigger")
+        .Field("driftSide", &CarDriftTrigger::driftSide)
+        .Field("driftAngle", &CarDriftTrigger::driftAngle).Range(0, 180)
+        .Field("driftTime", &CarDriftTrigger::driftTime).Range(0.01f, 100)
+        .Field("regularAngleTime", &CarDriftTrigger::regularAngleTime).Range(0, 10)
+        .Field("spawnSmokeDelay", &CarDriftTrigger::spawnSmokeDelay).Range(0, 10)
+        .Field("smokeTemplate", &CarDriftTrigger::smokeTemplate)
+        .Field("switchGearDown", &CarDriftTrigger::switchGearDown)
+        .Field("slowDownRpm", &CarDriftTrigger::slowDownRpm);
+    reg.Component<DriftZoneMarkings>("DriftZoneMarkings")
+        .Field("warningDistance", &DriftZoneMarkings::warningDistance).Range(0, 1000)
+        .Field("approachChevronsSpan", &DriftZoneMarkings::approachChevronsSpan).Range(0, 1000)
+        .Field("approachChevrons", &DriftZoneMarkings::approachChevrons).Range(0, 20)
+        .Field("barsLength", &DriftZoneMarkings::barsLength).Range(0, 100)
+        .Field("roadWidth", &DriftZoneMarkings::roadWidth).Range(0, 100)
+        .Field("laneSpacing", &DriftZoneMarkings::laneSpacing).Range(0, 50)
+        .Field("signColor", &DriftZoneMarkings::signColor)
+        .Field("symbolColor", &DriftZoneMarkings::symbolColor)
+        .Field("barColor", &DriftZoneMarkings::barColor)
+        .Field("barAltColor", &DriftZoneMarkings::barAltColor)
+        .Field("chevronColor", &DriftZoneMarkings::chevronColor);
 
     reg.Record<CarsContainer>("CarsContainer")
         .Field("defaultPlayerCar", &CarsContainer::defaultPlayerCar)

@@ -43,8 +43,9 @@ protected:
         std::optional<GhostRun> best;
     };
 
-    // One launch of Level_1 on the save, played by `style` from `seed` until its report.
-    Race Play(App::AutoplayStyle style, std::uint32_t seed) {
+    // One launch of a level (Level_1 unless said) on the save, played by `style` from `seed` until its
+    // report.
+    Race Play(App::AutoplayStyle style, std::uint32_t seed, const std::string& scene = "Level_1") {
         Race race;
         Testing::TestHost host;
         Engine& engine = host.GetEngine();
@@ -59,7 +60,7 @@ protected:
         InstallPlatformSystems(engine, options);
         SceneManager::Install(engine);
         auto* autoplay = engine.AddSystem<App::Autoplay>(style, seed);
-        EXPECT_TRUE(engine.LoadSceneNow(engine.BuildIndexOf("Level_1")));
+        EXPECT_TRUE(engine.LoadSceneNow(engine.BuildIndexOf(scene)));
         auto* driver = FindObjectOfType<GhostDriver>();
         EXPECT_NE(driver, nullptr);
         for (int frame = 0; frame < 3000 && autoplay->Reports().empty(); ++frame) {
@@ -70,7 +71,7 @@ protected:
         host.Step(300);
         if (!autoplay->Reports().empty()) race.report = autoplay->Reports().front();
         if (driver) race.ghostCrossedAt = driver->CrossedAtFrame();
-        race.best = GhostStore::Best("Level_1");
+        race.best = GhostStore::Best(scene);
         EXPECT_EQ(host.Logs().Count(LogLevel::Error), 0);
         engine.Quit();
         return race;
@@ -103,6 +104,17 @@ TEST_F(Ghosts, ARecordedRunIsReplayedByTheSameSimulationAndCrossesOnItsRecordedF
     EXPECT_EQ(second.ghostCrossedAt, recorded.finishFrame) << "the replay finishes on the recorded frame";
     ASSERT_TRUE(second.best);
     EXPECT_EQ(second.best->finishFrame, recorded.finishFrame) << "a slower run does not replace the best";
+}
+
+TEST_F(Ghosts, AGhostDrawsItsDriftsFromItsOwnStreamAndStillCrossesOnItsRecordedFrame) {
+    // Level_9 has two drift zones: each entry draws the cut from the entering car's stream, so the
+    // ghost cuts as the recorded car did whatever the player beside it draws.
+    Race first = Play(App::AutoplayStyle::Perfect, 4, "Level_9");
+    ASSERT_TRUE(first.report);
+    ASSERT_TRUE(first.best);
+    Race second = Play(App::AutoplayStyle::Random, 98, "Level_9");
+    EXPECT_TRUE(second.ghostShown);
+    EXPECT_EQ(second.ghostCrossedAt, first.best->finishFrame);
 }
 
 TEST_F(Ghosts, TheBestRunSurvivesARelaunchAndAnUpgradeDropsIt) {

@@ -11,6 +11,7 @@
 #include "app/Autoplay.h"
 #include "app/GameSetup.h"
 #include "cars/Car.h"
+#include "cars/CarDriftTrigger.h"
 #include "cars/CarTransmission.h"
 #include "cars/CarConfig.h"
 #include "cars/CarSelectableView.h"
@@ -18,6 +19,7 @@
 #include "cars/CarViewModel.h"
 #include "cars/CarVisualEffects.h"
 #include "cars/TrackDressing.h"
+#include "cars/DriftZoneMarkings.h"
 #include "flow/GameStateMachine.h"
 #include "flow/Level.h"
 #include "hud/cameras/CameraShake.h"
@@ -33,6 +35,7 @@
 #include "platform/data/SceneManager.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/haptics/Haptics.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/WindowHost.h"
 #include "platform/save/SaveDatabase.h"
 #include "platform/ui/UI.h"
@@ -222,6 +225,26 @@ TEST_P(SceneContract, ItsKindOfSceneHasEveryServiceWiredAndItPlaysWithoutAnError
     GetEngine().FindObjectsOfType(shakers, true);
     EXPECT_GE(shakers.size(), 2u) << "the win camera keeps its own shaker";
 
+    // Drift zones lie on the strip, each announced by its markings; the player's car drops a gear in
+    // every one of them during the race.
+    std::vector<CarDriftTrigger*> zones;
+    GetEngine().FindObjectsOfType(zones);
+    for (CarDriftTrigger* zone : zones) {
+        const float z = zone->GetTransform()->Position().z;
+        EXPECT_NE(zone->driftSide, DriftSide::None) << name << ": a zone placed switched off";
+        EXPECT_GT(z, 200.0f) << name << ": a zone too close to the start to be announced";
+        EXPECT_LT(z, dressing->length - 100.0f) << name << ": a zone too close to the finish";
+        auto* marks = zone->GetComponent<DriftZoneMarkings>();
+        EXPECT_TRUE(marks && marks->BuiltObjects() > 0) << name << ": a zone without its announcement";
+        EXPECT_FALSE(zone->smokeTemplate.empty()) << name;
+        EXPECT_NE(zone->GetComponent<Platform::BoxCollider>(), nullptr) << name;
+    }
+    int drops = 0, lastGear = player->Transmission()->CurrentGear();
+    const auto dropsWatch = player->Transmission()->OnGearChanged.Subscribe([&](int gear) {
+        if (gear < lastGear) ++drops;
+        lastGear = gear;
+    });
+
     // A whole race: the camera zooms out on the player's shifts and shakes, the messages go away,
     // and nothing logs an error.
     FramingBody* framing = raceCamera->GetComponent<FramingBody>();
@@ -273,11 +296,13 @@ TEST_P(SceneContract, ItsKindOfSceneHasEveryServiceWiredAndItPlaysWithoutAnError
         EXPECT_FLOAT_EQ(progress->_image->FillAmount(), 1) << "the bar is full when the player has won";
     }
     EXPECT_GT(progress->_image->FillAmount(), 0.5f) << "the bar follows the player's car";
-    // Each shift of the player answered with one light pulse, the wind came on at speed, and the
-    // race's end switched its effect on.
+    if (IsAlive(player)) player->Transmission()->OnGearChanged.Unsubscribe(dropsWatch);
+    EXPECT_EQ(drops, static_cast<int>(zones.size())) << name << ": the player's car drifts in every zone";
+    // Each gear change of the player, its shifts and its drifts, answered with one light pulse, the
+    // wind came on at speed, and the race's end switched its effect on.
     const auto& pulses = Haptics::RecentPulses();
     EXPECT_EQ(std::count_if(pulses.begin(), pulses.end(), [](const HapticPulse& p) { return p.source == "shift"; }),
-              static_cast<long>(autoplay->Reports().front().shifts.size()));
+              static_cast<long>(autoplay->Reports().front().shifts.size()) + drops);
     EXPECT_TRUE(wind->_lastActive) << name << ": the player's car never got fast enough for the wind";
     if (machine->WasWin()) {
         EXPECT_TRUE(effects->_winEffect->ActiveInHierarchy());
