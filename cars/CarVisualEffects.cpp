@@ -222,9 +222,11 @@ void FakeCarSuspension::Chain(int index) {
     Platform::Tween tween = Platform::DOLocalRotate(*GetTransform(), step.euler, step.duration, Platform::RotateMode::Fast);
     tween.SetEase(step.ease);
     if (step.delay > 0) tween.SetDelay(step.delay);
+    // The callback holds only the handle: it fits the callback's own storage, so a shift allocates nothing.
+    _nextStep = index + 1;
     Platform::Ref<FakeCarSuspension> self(this);
-    tween.OnComplete([self, index] {
-        if (FakeCarSuspension* me = self.Get()) me->Chain(index + 1);
+    tween.OnComplete([self] {
+        if (FakeCarSuspension* me = self.Get()) me->Chain(me->_nextStep);
     });
     _currentAnim = tween;
 }
