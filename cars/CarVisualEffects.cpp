@@ -222,7 +222,8 @@ void FakeCarSuspension::Chain(int index) {
     Platform::Tween tween = Platform::DOLocalRotate(*GetTransform(), step.euler, step.duration, Platform::RotateMode::Fast);
     tween.SetEase(step.ease);
     if (step.delay > 0) tween.SetDelay(step.delay);
-    // The callback holds only the handle: it fits the callback's own storage, so a shift allocates nothing.
+    // A callback holding just the handle fits std::function's own storage, so the shifts of a race
+    // (the rival's come in steady frames) chain their steps without touching the heap.
     _nextStep = index + 1;
     Platform::Ref<FakeCarSuspension> self(this);
     tween.OnComplete([self] {
