@@ -184,18 +184,18 @@ struct BadConfig {
 TEST(Car, ConfigurationValuesOutsideTheirEditorRangeAreDataErrorsNamingTheField) {
     RegisterTypes();
     const BadConfig cases[] = {
-        {"maxSpeed", R"({"type": "CarConfig", "fields": {"maxSpeed": 300.5}})"},
+        {"maxSpeed", R"({"type": "CarConfig", "fields": {"maxSpeed": 120.5}})"},
         {"gearsCount", R"({"type": "CarConfig", "fields": {"gearsCount": 0}})"},
         {"gearsCount", R"({"type": "CarConfig", "fields": {"gearsCount": 11}})"},
         {"slowDownTime", R"({"type": "CarConfig", "fields": {"slowDownTime": 0.05}})"},
         {"acceleration", R"({"type": "CarConfig", "fields": {"acceleration": 10001}})"},
         {"accelerationLimit", R"({"type": "CarConfig", "fields": {"accelerationLimit": 10}})"},
-        {"deceleration", R"({"type": "CarConfig", "fields": {"deceleration": 2.5}})"},
+        {"deceleration", R"({"type": "CarConfig", "fields": {"deceleration": 0.85}})"},
         {"decelerationLimit", R"({"type": "CarConfig", "fields": {"decelerationLimit": 0}})"},
         {"turboMultiplier", R"({"type": "CarConfig", "fields": {"turboMultiplier": 6}})"},
         {"turboJerk", R"({"type": "CarConfig", "fields": {"turboJerk": 0}})"},
         {"rpmToAutoSwitchUp", R"({"type": "CarConfig", "fields": {"rpmToAutoSwitchUp": 9001}})"},
-        {"additionalPerfectSpeed", R"({"type": "CarConfig", "fields": {"additionalPerfectSpeed": 101}})"},
+        {"additionalPerfectSpeed", R"({"type": "CarConfig", "fields": {"additionalPerfectSpeed": 40.5}})"},
     };
     for (const BadConfig& c : cases) {
         SCOPED_TRACE(c.json);
@@ -219,7 +219,7 @@ TEST(Car, ANewConfigurationRecordHasItsDefaults) {
     EXPECT_EQ(config->maxSpeed, 0.0f);
     EXPECT_EQ(config->gearsCount, 0);
     EXPECT_EQ(config->slowDownTime, 0.5f);
-    EXPECT_EQ(config->deceleration, 1.0f);
+    EXPECT_EQ(config->deceleration, 0.4f);
     EXPECT_EQ(config->turboMultiplier, 2.0f);
     EXPECT_EQ(config->turboJerk, 10.0f);
     EXPECT_EQ(config->rpmToAutoSwitchUp, 6500);
@@ -257,12 +257,12 @@ TEST(Car, ANewGameplaySettingsRecordHasEveryDefault) {
     EXPECT_EQ(s.carSpeedometerColors.badFitColor, Platform::Color::Red());
     EXPECT_EQ(s.carMaxValues.maxAcceleration, 9000.0f);
     EXPECT_EQ(s.carMaxValues.maxAccelerationLimit, 1000.0f);
-    EXPECT_EQ(s.carMaxValues.maxSpeed, 300.0f);
+    EXPECT_EQ(s.carMaxValues.maxSpeed, 120.0f);
     EXPECT_EQ(s.carMaxValues.maxGear, 6.0f);
     EXPECT_EQ(s.carMaxValues.maxTransmissionDelay, 5.0f);
-    EXPECT_EQ(s.carMaxValues.maxDeceleration, 5.0f);
-    EXPECT_FLOAT_EQ(s.carMaxValues.minDeceleration, 0.1f);
-    EXPECT_EQ(s.carMaxValues.minDriftSpeed, 20.0f);
+    EXPECT_EQ(s.carMaxValues.maxDeceleration, 2.0f);
+    EXPECT_FLOAT_EQ(s.carMaxValues.minDeceleration, 0.04f);
+    EXPECT_EQ(s.carMaxValues.minDriftSpeed, 8.0f);
     EXPECT_EQ(s.carTurboValues.maxDuration, 1.0f);
     EXPECT_EQ(s.carTurboValues.perfectChargePercent, 0.5f);
     EXPECT_EQ(s.carTurboValues.goodChargePercent, 0.25f);
