@@ -145,9 +145,9 @@ TEST_F(Ghosts, TheSwitchAndTheCommandLineHideTheGhost) {
 TEST(GhostRuns, ARunSurvivesItsTextAndBrokenTextIsRefusedWithTheReason) {
     GhostRun run;
     run.scene = "Level_2";
-    run.track = "length 1150.000, lanes 4.800 apart";
+    run.track = "length 460.000, lanes 4.800 apart";
     run.car = "Viper";
-    run.parameters = {300, 3600, 60, 1, 0.5f, 0.25f, 7, 0.4f, 0};
+    run.parameters = {112, 3600, 60, 1, 0.5f, 0.25f, 7, 0.4f, 0};
     run.seed = 77;
     run.finishFrame = 800;
     run.finishTime = 800.0f / 75;

@@ -41,7 +41,7 @@ TEST(Car, ALevelFromDataHasBothCarsReadyOnTheirLanesBeforeTheRace) {
     EXPECT_EQ(race.Engine().AccelerationLimit, 50.0f);
     EXPECT_EQ(race.Transmission().MaxGearCount, 6);
     EXPECT_FLOAT_EQ(race.Transmission().Delay(), 0.3f);
-    EXPECT_EQ(race.Movement().MaxSpeed, 300.0f);
+    EXPECT_EQ(race.Movement().MaxSpeed, 120.0f);
     EXPECT_EQ(race.Transmission().CurrentGear(), 1);
 
     // Each follower got its own lane.
@@ -71,7 +71,7 @@ TEST(Car, ARaceStartsBothEnginesAndCarsMoveAlongTheirLanes) {
 TEST(Car, GetParameterWithoutAnUpgradeReturnsTheBaseValue) {
     Race race;
     Car* car = race.Player();
-    EXPECT_EQ(car->GetParameter(CarParameter::MaxSpeed), 300.0f);
+    EXPECT_EQ(car->GetParameter(CarParameter::MaxSpeed), 120.0f);
     EXPECT_EQ(car->GetParameter(CarParameter::GearsCount), 6.0f);
     EXPECT_EQ(car->GetParameter(CarParameter::SlowDownTime), 0.5f);
     EXPECT_EQ(car->GetParameter(CarParameter::AdditionalPerfectSpeed), 0.0f);
@@ -80,10 +80,10 @@ TEST(Car, GetParameterWithoutAnUpgradeReturnsTheBaseValue) {
 TEST(Car, SetParameterStoresForTheCarModelAndLeavesTheModulesAlone) {
     Race race;
     Car* car = race.Player();
-    car->SetParameter(CarParameter::MaxSpeed, 320.0f);
-    EXPECT_EQ(Platform::PlayerPrefs::GetFloat("Starter_MaxSpeed", -1.0f), 320.0f);
-    EXPECT_EQ(car->GetParameter(CarParameter::MaxSpeed), 320.0f);
-    EXPECT_EQ(race.Movement().MaxSpeed, 300.0f) << "only the refresh pushes values into the modules";
+    car->SetParameter(CarParameter::MaxSpeed, 128.0f);
+    EXPECT_EQ(Platform::PlayerPrefs::GetFloat("Starter_MaxSpeed", -1.0f), 128.0f);
+    EXPECT_EQ(car->GetParameter(CarParameter::MaxSpeed), 128.0f);
+    EXPECT_EQ(race.Movement().MaxSpeed, 120.0f) << "only the refresh pushes values into the modules";
 }
 
 TEST(Car, WritingConfigRaisesOnConfigChangedOnceAlsoWithTheSameRecord) {
@@ -108,12 +108,12 @@ TEST(Car, TheRaceStartCopiesUpgradesBoughtBeforeItIntoTheModules) {
     Race race;
     Car* car = race.Player();
     car->SetParameter(CarParameter::GearsCount, 5.9f);
-    car->SetParameter(CarParameter::Deceleration, 9.0f);
+    car->SetParameter(CarParameter::Deceleration, 3.6f);
     car->SetParameter(CarParameter::Acceleration, 3500.0f);
     car->SetParameter(CarParameter::TransmissionDelay, 0.01f);
     race.StartRace();
     EXPECT_EQ(race.Transmission().MaxGearCount, 5) << "truncated toward zero";
-    EXPECT_EQ(race.Engine().Deceleration(), 5.0f) << "clamped to maxDeceleration";
+    EXPECT_EQ(race.Engine().Deceleration(), 2.0f) << "clamped to maxDeceleration";
     EXPECT_EQ(race.Engine().Acceleration, 3500.0f);
     EXPECT_FLOAT_EQ(race.Transmission().Delay(), 0.05f) << "clamped to minTransmissionDelay";
     EXPECT_EQ(car->CurrentGear(), 1.0f);
@@ -121,9 +121,9 @@ TEST(Car, TheRaceStartCopiesUpgradesBoughtBeforeItIntoTheModules) {
 
 TEST(Car, AStoredDecelerationBelowTheMinimumYieldsTheMinimum) {
     Race race;
-    race.Player()->SetParameter(CarParameter::Deceleration, 0.01f);
+    race.Player()->SetParameter(CarParameter::Deceleration, 0.004f);
     race.Player()->UpdateParameter(CarParameter::Deceleration);
-    EXPECT_FLOAT_EQ(race.Engine().Deceleration(), 0.1f);
+    EXPECT_FLOAT_EQ(race.Engine().Deceleration(), 0.04f);
 }
 
 TEST(Car, UpdateParameterOutsideTheEnumerationNamesCarParameter) {
