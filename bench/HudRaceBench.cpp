@@ -3,10 +3,9 @@
 // fails itself if a recording frame allocates.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 
+#include "bench/CountingNew.h"
 #include "app/Autoplay.h"
 #include "app/GameSetup.h"
 #include "hud/race/RaceProgressStrip.h"
@@ -17,22 +16,6 @@
 #include "platform/engine/Random.h"
 #include "platform/render/WindowHost.h"
 #include "platform/save/SaveDatabase.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-[[gnu::noinline]] void* CountedAllocate(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void Release(void* p) noexcept { std::free(p); }
-}  // namespace
-void* operator new(std::size_t size) { return CountedAllocate(size); }
-void* operator new[](std::size_t size) { return CountedAllocate(size); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
-void operator delete[](void* p, std::size_t) noexcept { Release(p); }
 
 namespace {
 
@@ -59,10 +42,10 @@ void BM_RecordAndShowOneFrameOfARace(benchmark::State& state) {
     }
     long allocations = 0;
     for (auto _ : state) {
-        const long before = g_allocations.load();
+        const long before = Bench::Allocations();
         recorder->LateUpdate();
         strip->LateUpdate();
-        allocations += g_allocations.load() - before;
+        allocations += Bench::Allocations() - before;
         // A frame of the game between two samples (not timed).
         state.PauseTiming();
         engine.Step();

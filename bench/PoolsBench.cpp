@@ -2,36 +2,19 @@
 // with a count of allocations once the pool is warm: the benchmark fails itself if one happens.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <vector>
 #include <cstdio>
 
+#include "bench/CountingNew.h"
 #include "kit/pools/PoolTypes.h"
 #include "kit/pools/ZellPool.h"
 #include "platform/data/Data.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/TypeRegistry.h"
 #include "runtime/RuntimeTypes.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-[[gnu::noinline]] void* CountedAllocate(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void Release(void* p) noexcept { std::free(p); }
-}  // namespace
-void* operator new(std::size_t size) { return CountedAllocate(size); }
-void* operator new[](std::size_t size) { return CountedAllocate(size); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
-void operator delete[](void* p, std::size_t) noexcept { Release(p); }
 
 namespace {
 using namespace Platform;
@@ -69,24 +52,24 @@ void BM_SpawnAndReturn1000PerFrame(benchmark::State& state) {
         std::vector<SceneObject*> live(kObjects, nullptr);
         SceneObject* holder = SceneObject::Create("Holder");
         auto frame = [&] {
-            long a0 = g_allocations.load();
+            long a0 = Bench::Allocations();
             for (int i = 0; i < kObjects; ++i)
                 live[static_cast<std::size_t>(i)] =
                     ZellPool::Spawn("Effects/Spark", Vector3{static_cast<float>(i), 0, 0}, ZellPool::ZeroRotation(), true);
             // Every other one goes to a parent and back, as effects placed under a car do.
-            long a1 = g_allocations.load();
+            long a1 = Bench::Allocations();
             for (int i = 0; i < kObjects; i += 2) live[static_cast<std::size_t>(i)]->GetTransform().SetParent(&holder->GetTransform());
-            long a2 = g_allocations.load();
+            long a2 = Bench::Allocations();
             for (SceneObject* o : live) ZellPool::Despawn(o, true);
-            long a3 = g_allocations.load();
+            long a3 = Bench::Allocations();
             engine.Step();
-            long a4 = g_allocations.load();
+            long a4 = Bench::Allocations();
             fprintf(stderr, "spawn %ld parent %ld despawn %ld step %ld\n", a1-a0, a2-a1, a3-a2, a4-a3);
         };
         for (int warm = 0; warm < 3; ++warm) frame();
-        const long before = g_allocations.load();
+        const long before = Bench::Allocations();
         for (auto _ : state) frame();
-        const long allocations = g_allocations.load() - before;
+        const long allocations = Bench::Allocations() - before;
         state.counters["objects_per_frame"] = kObjects;
         state.counters["allocs_per_frame"] =
             static_cast<double>(allocations) / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));

@@ -1,5 +1,6 @@
 // The balancing simulator's throughput: Level_1 races by the perfect policy spread over worker
-// processes, one worker and one per core. Counter: races per second of wall time.
+// processes: one worker, three (what a shared machine lends), one per core. Counter: races per
+// second of wall time.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -43,6 +44,7 @@ void BM_SimRacesPerSecond(benchmark::State& state) {
 }
 BENCHMARK(BM_SimRacesPerSecond)
     ->Arg(1)
+    ->Arg(3)
     ->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

@@ -4,12 +4,11 @@
 // moving and avoiding. A steady frame must not allocate: the benchmark fails itself when one does.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include "bench/CountingNew.h"
 #include "app/GameSetup.h"
 #include "platform/animation/Animation.h"
 #include "platform/data/Data.h"
@@ -19,22 +18,6 @@
 #include "platform/engine/Random.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/save/SaveDatabase.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-[[gnu::noinline]] void* CountedAllocate(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void Release(void* p) noexcept { std::free(p); }
-}  // namespace
-void* operator new(std::size_t size) { return CountedAllocate(size); }
-void* operator new[](std::size_t size) { return CountedAllocate(size); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
-void operator delete[](void* p, std::size_t) noexcept { Release(p); }
 
 namespace {
 using namespace Platform;
@@ -101,11 +84,11 @@ void BM_CrowdAndAnimatorsOf200AgentsOneFrame(benchmark::State& state) {
     long allocations = 0;
     for (auto _ : state) {
         field.Retarget();
-        const long before = g_allocations.load();
+        const long before = Bench::Allocations();
         if (crowd) navigation.UpdateCrowd(dt);
         if (animators)
             for (Animator* a : field.animators) a->Advance(dt);
-        allocations += g_allocations.load() - before;
+        allocations += Bench::Allocations() - before;
     }
     Report(state, allocations);
     state.counters["mesh_polygons"] = navigation.PolygonCount();
@@ -119,9 +102,9 @@ void BM_EngineFrameOf200WalkingFighters(benchmark::State& state) {
     long allocations = 0;
     for (auto _ : state) {
         field.Retarget();
-        const long before = g_allocations.load();
+        const long before = Bench::Allocations();
         field.engine->Step();
-        allocations += g_allocations.load() - before;
+        allocations += Bench::Allocations() - before;
     }
     Report(state, allocations);
 }

@@ -301,28 +301,32 @@ void TrackDressing::Build() {
         }
     }
 
-    // Far behind: hills, mesas or a skyline, half lost in the haze.
+    // Far behind: hills, mesas or a skyline, half lost in the haze. Each piece's near side keeps
+    // 105 m from the road, clear of the garage beside the start (its room reaches 95 m out).
     if (pal.backdrop != TrackBackdrop::None) {
         Transform* backdrop = b.Group("Backdrop");
+        constexpr float kClear = 105;
         for (float z = start - 40; z < end + 200; z += rng.Range(70, 110))
             for (float side : {-1.0f, 1.0f}) {
-                const float x = side * rng.Range(120, 190);
+                const float far = rng.Range(0, 70);
                 switch (pal.backdrop) {
                     case TrackBackdrop::Hills: {
                         const float w = rng.Range(70, 120);
-                        b.Mesh(backdrop, "Hill", {x, 0, z}, {w, rng.Range(22, 45), w * rng.Range(0.8f, 1.3f)},
+                        b.Mesh(backdrop, "Hill", {side * (kClear + far + w * 0.5f), 0, z},
+                               {w, rng.Range(22, 45), w * rng.Range(0.8f, 1.3f)},
                                Shade(pal.backdropColor, rng.Range(0.9f, 1.08f)), PrimitiveType::Sphere);
                         break;
                     }
                     case TrackBackdrop::Mesas: {
-                        const float h = rng.Range(18, 40);
-                        b.Mesh(backdrop, "Mesa", {x, h * 0.5f, z}, {rng.Range(30, 60), h, rng.Range(30, 70)},
+                        // Turned by up to 10 degrees: a corner reaches out to 0.6 of the longer side.
+                        const float h = rng.Range(18, 40), w = rng.Range(30, 60), d = rng.Range(30, 70);
+                        b.Mesh(backdrop, "Mesa", {side * (kClear + far + 0.6f * std::max(w, d)), h * 0.5f, z}, {w, h, d},
                                Shade(pal.backdropColor, rng.Range(0.9f, 1.08f)), PrimitiveType::Box, true, rng.Range(-10, 10));
                         break;
                     }
                     default: {
-                        const float h = rng.Range(35, 90);
-                        b.Mesh(backdrop, "Tower", {x * 0.8f, h * 0.5f, z}, {rng.Range(14, 26), h, rng.Range(14, 26)},
+                        const float h = rng.Range(35, 90), w = rng.Range(14, 26), d = rng.Range(14, 26);
+                        b.Mesh(backdrop, "Tower", {side * (kClear + far * 0.8f + w * 0.5f), h * 0.5f, z}, {w, h, d},
                                Shade(pal.backdropColor, rng.Range(0.9f, 1.1f)));
                         break;
                     }

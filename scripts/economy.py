@@ -2,11 +2,12 @@
 """Measures the game's economy with headless races and writes the measured part of docs/economy.md.
 
 Run from the repository root after a build: python3 scripts/economy.py [--game build/bin/dragrace]
-[--races 40] [--check]. It reads the car, upgrade and reward data from data/, races the cars of the
-garage against chosen opponents (set in a scratch save), measures each upgrade's effect on the
-player's own race time (against a slow opponent in a scratch copy of the data), plays race series
-from a fresh save with each autoplay garage policy, and replaces everything after the marker line in
-docs/economy.md with tables of what it measured. --check only prints the tables."""
+[--sim build/bin/dragrace-sim] [--races 40] [--jobs 3] [--check]. It reads the car, upgrade and reward
+data from data/, races the cars of the garage against chosen opponents (set in a scratch save),
+measures each upgrade's effect on the player's own race time (against a slow opponent in a scratch
+copy of the data), plays a career from a fresh save with each autoplay garage policy (the balancing
+simulator, one career per worker), and replaces everything after the marker line in docs/economy.md
+with tables of what it measured. --check only prints the tables."""
 import argparse
 import json
 import os
@@ -149,12 +150,34 @@ def upgrade_rows(game, container):
     return name, rows, base, full
 
 
-def series(game, policy, races):
-    save = game.fresh_save()
+SERIES_SEED = 5
+
+
+def series(sim, races, jobs):
+    """One career per garage policy from a fresh save, side by side in the simulator's workers: each the
+    game's own `--races N --autoplay perfect --garage POLICY` run of the career's seed. Its races as the
+    game's report lines have them (per race: the level, the result, the reward, the money after it, what
+    its start screen spent, the car and its upgrades)."""
+    out = tempfile.mkdtemp(prefix="economy-sim-")
     try:
-        return game.run(save, "--races", str(races), "--autoplay", "perfect", "--garage", policy, "--seed", "5")
+        run = subprocess.run([sim, "--levels", "1", "--policies", ",".join("perfect/" + p for p in POLICIES),
+                              "--races", "1", "--career", str(races), "--seed", str(SERIES_SEED), "--jobs", str(jobs),
+                              "--out", out, "--quiet"], capture_output=True, text=True)
+        if run.returncode != 0:
+            sys.exit("dragrace-sim exited with %d:\n%s" % (run.returncode, run.stderr[-3000:]))
+        runs = {}
+        with open(os.path.join(out, "careers.jsonl")) as f:
+            for line in f:
+                career = json.loads(line)
+                if not career["ok"]:
+                    sys.exit("the career with %s failed: %s" % (POLICIES[career["policy"]], career.get("error")))
+                runs[POLICIES[career["policy"]]] = [
+                    {"level": int(r["scene"][len("Level_"):]), "result": r["result"], "reward": r["reward"],
+                     "money": r["money"], "spent": r["raceSpent"], "car": r["car"], "upgrades": r["upgrades"]}
+                    for r in career["races"]]
+        return runs
     finally:
-        shutil.rmtree(save, ignore_errors=True)
+        shutil.rmtree(out, ignore_errors=True)
 
 
 def money_table(runs, races):
@@ -198,7 +221,9 @@ def milestones(runs):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--game", default=os.path.join(ROOT, "build", "bin", "dragrace"))
+    parser.add_argument("--sim", default=os.path.join(ROOT, "build", "bin", "dragrace-sim"))
     parser.add_argument("--races", type=int, default=40)
+    parser.add_argument("--jobs", type=int, default=3, help="simulator workers")
     parser.add_argument("--check", action="store_true", help="print the tables instead of writing the doc")
     args = parser.parse_args()
     game = Game(args.game)
@@ -208,7 +233,7 @@ def main():
     leagues = [l for l in record_list_leagues()]
     final, rows = ladder(game, cars, leagues)
     first_car, ups, base, full = upgrade_rows(game, container)
-    runs = {p: series(game, p, args.races) for p in POLICIES}
+    runs = series(args.sim, args.races, args.jobs)
 
     lines = [MARKER, "", "## The cars of the garage, measured", "",
              "Perfect shifting on Level_1 against the first opponent and on Level_10 against %s, the last "
@@ -232,10 +257,12 @@ def main():
     lines.append("| all four | | | | %d$ | %.2f s to %.2f s | %.2f s to %.2f s |" % (
         sum(r[5] for r in ups), base["perfect"], full["perfect"], base["good"], full["good"]))
     lines += ["", "## Money against the prices: %d races from a fresh save" % args.races, "",
-              "`dragrace --headless --races %d --autoplay perfect --garage POLICY --report json --seed 5` for each "
-              "policy; the money after each race (reward paid, purchases of the start screen before it made), "
-              "the car driven and the upgrade levels bought for it. A loss replays its level, so the levels of "
-              "the policies part after one." % args.races, ""]
+              "`dragrace-sim --levels 1 --policies %s --races 1 --career %d --seed %d`: one career per garage "
+              "policy, each the game's own `dragrace --headless --races %d --autoplay perfect --garage POLICY` "
+              "run of the career's seed; the money after each race (reward paid, purchases of the start screen "
+              "before it made), the car driven and the upgrade levels bought for it. A loss replays its level, "
+              "so the levels of the policies part after one." % (
+                  ",".join("perfect/" + p for p in POLICIES), args.races, SERIES_SEED, args.races), ""]
     lines += milestones(runs)
     lines += [""] + money_table(runs, args.races) + [""]
     text = "\n".join(lines)

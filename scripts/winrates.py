@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
-"""Measures how often each kind of player wins each level and writes the table into docs/tuning.md.
+"""Measures how often each kind of player wins each level and writes the tables into docs/tuning.md.
 
 Run from the repository root after a build: python3 scripts/winrates.py [--sim build/bin/dragrace-sim]
-[--races 40] [--seed 1] [--jobs 3] [--data-dir DIR] [--check]. Each level is raced by the balancing simulator against the opponent a
-player meets there on a first run through the game (one league step per won level: the simulator starts
-from a save state with that league progress), with the stock first car, by the autoplayer at several
-skills (skill:P shifts in the window with probability P, otherwise early or late with even odds) and by
-one that always shifts early. Everything after the marker line in docs/tuning.md is replaced with the
-table; --check only prints it."""
+[--races 40] [--seed 1] [--jobs 3] [--data-dir DIR] [--check]. Each level is raced by the balancing
+simulator against the opponent a player meets there on a first run through the game (one league step
+per won level: the simulator starts from a save state with that league progress), with the stock first
+car, by the autoplayer at several skills (skill:P shifts in the window with probability P, otherwise
+early or late with even odds) and by one that always shifts early. Then a few levels race by race from a
+fresh save with the plain autoplay styles, and perfect careers from a fresh save show the opponents of
+the league walk. Everything after the marker line in docs/tuning.md is replaced with the tables;
+--check only prints them."""
 import argparse
 import csv
 import json
@@ -76,6 +78,64 @@ def sweep(sim, level, league, sub, races, seed, jobs, work, data_dir):
     return rows, times
 
 
+def run_sim(sim, args, data_dir):
+    run = subprocess.run([sim, *args, "--quiet"] + (["--data-dir", data_dir] if data_dir else []),
+                         capture_output=True, text=True)
+    if run.returncode != 0:
+        sys.exit("dragrace-sim %s exited with %d:\n%s" % (" ".join(args), run.returncode, run.stderr[-2000:]))
+
+
+def jsonl(path):
+    with open(path) as f:
+        return [json.loads(line) for line in f if line.strip()]
+
+
+RACE_LEVELS = [1, 3, 10]
+RACE_STYLES = ["perfect", "good", "random", "none"]
+RACE_COUNT = 6
+WALK_SEEDS = [5, 6, 7]
+WALK_RACES = 12
+
+
+def race_by_race(sim, seed, jobs, work, data_dir):
+    """A few levels from a fresh save (the first opponent), each plain style: w/l, race time, shifts."""
+    out = os.path.join(work, "races")
+    run_sim(sim, ["--levels", ",".join(map(str, RACE_LEVELS)), "--policies", ",".join(RACE_STYLES), "--races",
+                  str(RACE_COUNT), "--seed", str(seed), "--jobs", str(jobs), "--out", out], data_dir)
+    lines = ["", "## Measured: race by race", "",
+             "`dragrace-sim --levels %s --policies %s --races %d --seed %d` from a fresh save (the first opponent, "
+             "Hornet): each race's result, its time and the player's shifts. The time of a lost race is the "
+             "opponent's." % (",".join(map(str, RACE_LEVELS)), ",".join(RACE_STYLES), RACE_COUNT, seed), "",
+             "| level | autoplay | results |", "|---|---|---|"]
+    races = jsonl(os.path.join(out, "races.jsonl"))
+    for level in RACE_LEVELS:
+        for p, style in enumerate(RACE_STYLES):
+            cells = ["%s%.1f/%d" % (r["result"][0], r["raceTime"], r["shifts"]) if r["ok"] else "failed"
+                     for r in races if r["level"] == level and r["policy"] == p]
+            lines.append("| %d | %s | %s |" % (level, style, " ".join(cells)))
+    return lines
+
+
+def league_walk(sim, work, data_dir):
+    """Perfect careers from a fresh save, no purchases: the opponent and the result of each race."""
+    lines = ["", "## Measured: the walk through the leagues", "",
+             "`dragrace-sim --levels 1 --policies perfect --races 1 --career %d --seed S`: a perfect career from a "
+             "fresh save, no purchases (the game's `dragrace --headless --races %d --autoplay perfect` with the "
+             "career's seed); the opponent and the result of each race." % (WALK_RACES, WALK_RACES), "",
+             "| race | " + " | ".join(str(i) for i in range(1, WALK_RACES + 1)) + " |",
+             "|---|" + "---|" * WALK_RACES]
+    for seed in WALK_SEEDS:
+        out = os.path.join(work, "walk-%d" % seed)
+        run_sim(sim, ["--levels", "1", "--policies", "perfect", "--races", "1", "--career", str(WALK_RACES),
+                      "--seed", str(seed), "--jobs", "1", "--out", out], data_dir)
+        career = jsonl(os.path.join(out, "careers.jsonl"))[0]
+        if not career["ok"]:
+            sys.exit("the perfect career of seed %d failed: %s" % (seed, career.get("error")))
+        lines.append("| seed %d | %s |" % (seed, " | ".join("%s %s" % (r["opponent"], r["result"][0])
+                                                          for r in career["races"])))
+    return lines
+
+
 def median(values):
     values = sorted(values)
     return values[len(values) // 2] if values else float("nan")
@@ -95,7 +155,7 @@ def main():
         DATA = os.path.abspath(args.data_dir)
 
     order = walk()
-    lines = ["", "Win rate over %d races per cell (and the mean margin, positive when won): the stock Hatch against"
+    lines = ["", "## Measured: win rates by level", "", "Win rate over %d races per cell (and the mean margin, positive when won): the stock Hatch against"
              % args.races, "the opponent of each level on a first run through the game. `skill:P`: each shift in the",
              "window with probability P, otherwise early or late; `good`: every shift early. Every style fires",
              "a charged turbo at once. The last column is the median perfect race (`skill:1`).", "",
@@ -110,6 +170,8 @@ def main():
             lines.append("| %d | %s m | %s | %s | %.1f s, %.0f km/h |" % (
                 level, strip_length(level), car, " | ".join(cells), median(times.get("time", [])),
                 median(times.get("top", []))))
+        lines += race_by_race(args.sim, args.seed, args.jobs, work, args.data_dir and DATA)
+        lines += league_walk(args.sim, work, args.data_dir and DATA)
     table = "\n".join(lines) + "\n"
     if args.check:
         print(table)

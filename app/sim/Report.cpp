@@ -19,6 +19,9 @@
 namespace App::Sim {
 
 using Json = nlohmann::json;
+// The JSON lines keep their keys in the order written, so a car's upgrades stay in parameter order
+// through a shard's file and back.
+using LineJson = nlohmann::ordered_json;
 
 // ---- Jobs ----
 
@@ -86,21 +89,47 @@ std::string Html(const std::string& s) {
     return out;
 }
 
+LineJson UpgradesToJson(const UpgradeLevels& upgrades) {
+    LineJson j = LineJson::object();
+    for (const auto& [parameter, level] : upgrades) j[parameter] = level;
+    return j;
+}
+
+UpgradeLevels UpgradesFromJson(const LineJson& j) {
+    UpgradeLevels upgrades;
+    for (const auto& [parameter, level] : j.items()) upgrades.emplace_back(parameter, level.get<int>());
+    return upgrades;
+}
+
+// "MaxSpeed:2 Acceleration:1" for a table cell; "" for a stock car.
+std::string UpgradesText(const UpgradeLevels& upgrades) {
+    std::string s;
+    for (const auto& [parameter, level] : upgrades) s += (s.empty() ? "" : " ") + parameter + ":" + std::to_string(level);
+    return s;
+}
+
+int UpgradeLevelSum(const UpgradeLevels& upgrades) {
+    int sum = 0;
+    for (const auto& u : upgrades) sum += u.second;
+    return sum;
+}
+
 }  // namespace
 
 std::string RaceToJson(const RaceResult& r) {
-    Json j = {{"level", r.job.level},       {"policy", r.job.policyIndex},   {"race", r.job.race},
-              {"seed", r.job.seed},         {"ok", r.ok},                    {"result", r.won ? "win" : "lose"},
-              {"raceTime", Ms(r.raceTime)}, {"playerTime", Ms(r.playerTime)}, {"opponentTime", Ms(r.opponentTime)},
-              {"margin", Ms(r.margin)},     {"topSpeed", Ms(r.topSpeed)},     {"shifts", r.shifts},
-              {"perfectShifts", r.perfectShifts}, {"turbos", r.turbos},      {"opponent", r.opponent},
-              {"errorsLogged", r.errorsLogged}};
+    LineJson j = {{"level", r.job.level},       {"policy", r.job.policyIndex},   {"race", r.job.race},
+                  {"seed", r.job.seed},         {"ok", r.ok},                    {"result", r.won ? "win" : "lose"},
+                  {"raceTime", Ms(r.raceTime)}, {"playerTime", Ms(r.playerTime)}, {"opponentTime", Ms(r.opponentTime)},
+                  {"margin", Ms(r.margin)},     {"topSpeed", Ms(r.topSpeed)},     {"shifts", r.shifts},
+                  {"perfectShifts", r.perfectShifts}, {"turbos", r.turbos},      {"opponent", r.opponent},
+                  {"errorsLogged", r.errorsLogged}, {"car", r.car},             {"spent", Ms(r.spent)},
+                  {"upgrades", UpgradesToJson(r.upgrades)}};
     if (!r.ok) j["error"] = r.error;
     return j.dump();
 }
 
 RaceResult RaceFromJson(const std::string& line) {
-    const Json j = Json::parse(line);
+    const LineJson j = LineJson::parse(line);
     RaceResult r;
     r.job.level = j.at("level").get<int>();
     r.job.policyIndex = j.at("policy").get<int>();
@@ -118,12 +147,16 @@ RaceResult RaceFromJson(const std::string& line) {
     r.turbos = j.at("turbos").get<int>();
     r.opponent = j.at("opponent").get<std::string>();
     r.errorsLogged = j.at("errorsLogged").get<int>();
+    // Absent from the lines of a shard written before the simulator shopped.
+    r.car = j.value("car", std::string());
+    r.spent = j.value("spent", 0.0f);
+    if (j.contains("upgrades")) r.upgrades = UpgradesFromJson(j.at("upgrades"));
     if (j.contains("error")) r.error = j.at("error").get<std::string>();
     return r;
 }
 
 std::string CareerToJson(const CareerResult& c) {
-    Json races = Json::array();
+    LineJson races = LineJson::array();
     for (const CareerRace& r : c.races)
         races.push_back({{"race", r.race},
                          {"scene", r.scene},
@@ -132,20 +165,22 @@ std::string CareerToJson(const CareerResult& c) {
                          {"money", Ms(r.money)},
                          {"spent", Ms(r.spent)},
                          {"car", r.car},
-                         {"opponent", r.opponent}});
-    Json j = {{"policy", c.policyIndex}, {"seed", c.seed}, {"ok", c.ok}, {"races", races}};
+                         {"opponent", r.opponent},
+                         {"raceSpent", Ms(r.raceSpent)},
+                         {"upgrades", UpgradesToJson(r.upgrades)}});
+    LineJson j = {{"policy", c.policyIndex}, {"seed", c.seed}, {"ok", c.ok}, {"races", races}};
     if (!c.ok) j["error"] = c.error;
     return j.dump();
 }
 
 CareerResult CareerFromJson(const std::string& line) {
-    const Json j = Json::parse(line);
+    const LineJson j = LineJson::parse(line);
     CareerResult c;
     c.policyIndex = j.at("policy").get<int>();
     c.seed = j.at("seed").get<std::uint32_t>();
     c.ok = j.at("ok").get<bool>();
     if (j.contains("error")) c.error = j.at("error").get<std::string>();
-    for (const Json& r : j.at("races")) {
+    for (const LineJson& r : j.at("races")) {
         CareerRace row;
         row.race = r.at("race").get<int>();
         row.scene = r.at("scene").get<std::string>();
@@ -155,6 +190,8 @@ CareerResult CareerFromJson(const std::string& line) {
         row.spent = r.at("spent").get<float>();
         row.car = r.at("car").get<std::string>();
         row.opponent = r.at("opponent").get<std::string>();
+        row.raceSpent = r.value("raceSpent", 0.0f);
+        if (r.contains("upgrades")) row.upgrades = UpgradesFromJson(r.at("upgrades"));
         c.races.push_back(row);
     }
     return c;
@@ -227,6 +264,8 @@ struct Row {
     double marginSum = 0, timeSum = 0;
     int marginCount = 0;
     int shifts = 0, perfect = 0;
+    double spentSum = 0;
+    int upgradeLevelSum = 0;
 };
 
 std::vector<Row> Rows(const SweepSpec& spec, const std::vector<RaceResult>& races) {
@@ -246,6 +285,8 @@ std::vector<Row> Rows(const SweepSpec& spec, const std::vector<RaceResult>& race
         }
         row.shifts += r.shifts;
         row.perfect += r.perfectShifts;
+        row.spentSum += r.spent;
+        row.upgradeLevelSum += UpgradeLevelSum(r.upgrades);
     }
     std::vector<Row> out;
     for (int level : spec.levels)
@@ -257,14 +298,18 @@ double WinRate(const Row& r) { return r.finished ? static_cast<double>(r.wins) /
 double MeanMargin(const Row& r) { return r.marginCount ? r.marginSum / r.marginCount : 0.0; }
 double MeanTime(const Row& r) { return r.finished ? r.timeSum / r.finished : 0.0; }
 double PerfectShare(const Row& r) { return r.shifts ? static_cast<double>(r.perfect) / r.shifts : 0.0; }
+double MeanSpent(const Row& r) { return r.finished ? r.spentSum / r.finished : 0.0; }
+double MeanUpgradeLevels(const Row& r) { return r.finished ? static_cast<double>(r.upgradeLevelSum) / r.finished : 0.0; }
 
 std::string SummaryCsv(const SweepSpec& spec, const std::vector<Row>& rows) {
-    std::string s = "level,policy,races,finished,wins,win_rate,mean_margin_s,mean_race_time_s,perfect_share\n";
+    std::string s =
+        "level,policy,races,finished,wins,win_rate,mean_margin_s,mean_race_time_s,perfect_share,mean_spent,"
+        "mean_upgrade_levels\n";
     for (const Row& r : rows)
         s += std::to_string(r.level) + "," + CsvField(spec.policies[static_cast<std::size_t>(r.policy)].name) + "," +
              std::to_string(r.races) + "," + std::to_string(r.finished) + "," + std::to_string(r.wins) + "," +
              Fixed(WinRate(r)) + "," + Fixed(MeanMargin(r)) + "," + Fixed(MeanTime(r)) + "," + Fixed(PerfectShare(r)) +
-             "\n";
+             "," + Fixed(MeanSpent(r), 1) + "," + Fixed(MeanUpgradeLevels(r)) + "\n";
     return s;
 }
 
@@ -279,7 +324,9 @@ std::string SummaryJson(const SweepSpec& spec, const std::vector<Row>& rows, con
                          {"winRate", Ms(WinRate(r))},
                          {"meanMargin", Ms(MeanMargin(r))},
                          {"meanRaceTime", Ms(MeanTime(r))},
-                         {"perfectShare", Ms(PerfectShare(r))}});
+                         {"perfectShare", Ms(PerfectShare(r))},
+                         {"meanSpent", Ms(MeanSpent(r))},
+                         {"meanUpgradeLevels", Ms(MeanUpgradeLevels(r))}});
     Json failed = Json::array();
     for (const RaceResult& r : races)
         if (!r.ok)
@@ -292,12 +339,13 @@ std::string SummaryJson(const SweepSpec& spec, const std::vector<Row>& rows, con
 }
 
 std::string CareerCsv(const SweepSpec& spec, const std::vector<CareerResult>& careers) {
-    std::string s = "policy,race,scene,result,reward,money,spent,car,opponent\n";
+    std::string s = "policy,race,scene,result,reward,money,spent,car,opponent,race_spent,upgrades,upgrade_levels\n";
     for (const CareerResult& c : careers)
         for (const CareerRace& r : c.races)
             s += CsvField(spec.policies[static_cast<std::size_t>(c.policyIndex)].name) + "," + std::to_string(r.race) + "," +
                  r.scene + "," + (r.won ? "win" : "lose") + "," + Fixed(r.reward, 0) + "," + Fixed(r.money, 0) + "," +
-                 Fixed(r.spent, 0) + "," + CsvField(r.car) + "," + CsvField(r.opponent) + "\n";
+                 Fixed(r.spent, 0) + "," + CsvField(r.car) + "," + CsvField(r.opponent) + "," + Fixed(r.raceSpent, 0) + "," +
+                 CsvField(UpgradesText(r.upgrades)) + "," + std::to_string(UpgradeLevelSum(r.upgrades)) + "\n";
     return s;
 }
 
@@ -381,6 +429,14 @@ std::string LineChart(const std::string& title, const std::string& xLabel, const
     return o.str();
 }
 
+// The money a career started with (a save state may give some): the first race's, less its reward,
+// plus what its start screen spent.
+double StartMoney(const CareerResult& c) {
+    if (c.races.empty()) return 0;
+    const CareerRace& first = c.races.front();
+    return static_cast<double>(first.money) - first.reward + first.raceSpent;
+}
+
 std::string ReportHtml(const SweepSpec& spec, const std::vector<Row>& rows, const std::vector<RaceResult>& races,
                        const std::vector<CareerResult>& careers, const std::vector<Price>& prices) {
     std::vector<Series> winRate, margin;
@@ -407,12 +463,12 @@ std::string ReportHtml(const SweepSpec& spec, const std::vector<Row>& rows, cons
     o << LineChart("Mean margin by level (positive: the player was ahead)", "level", "margin (s)", margin, 0, 0,
                    {{"even", 0.0}});
     o << "<table><tr><th>level</th><th class=\"l\">policy</th><th>races</th><th>wins</th><th>win rate</th><th>mean "
-         "margin (s)</th><th>mean race time (s)</th><th>perfect shifts</th></tr>\n";
+         "margin (s)</th><th>mean race time (s)</th><th>perfect shifts</th><th>mean spent</th></tr>\n";
     for (const Row& r : rows)
         o << "<tr><td>" << r.level << "</td><td class=\"l\">" << Html(spec.policies[static_cast<std::size_t>(r.policy)].name)
           << "</td><td>" << r.races << "</td><td>" << r.wins << "</td><td>" << Fixed(100 * WinRate(r), 1) << " %</td><td>"
           << Fixed(MeanMargin(r), 2) << "</td><td>" << Fixed(MeanTime(r), 2) << "</td><td>" << Fixed(100 * PerfectShare(r), 0)
-          << " %</td></tr>\n";
+          << " %</td><td>" << Fixed(MeanSpent(r), 0) << "</td></tr>\n";
     o << "</table>\n";
     std::size_t failures = 0;
     for (const RaceResult& r : races) failures += r.ok ? 0 : 1;
@@ -427,7 +483,7 @@ std::string ReportHtml(const SweepSpec& spec, const std::vector<Row>& rows, cons
     if (!careers.empty()) {
         std::vector<Series> money;
         for (const CareerResult& c : careers) {
-            Series s{spec.policies[static_cast<std::size_t>(c.policyIndex)].name, {{0.0, 0.0}}};
+            Series s{spec.policies[static_cast<std::size_t>(c.policyIndex)].name, {{0.0, StartMoney(c)}}};
             for (const CareerRace& r : c.races) s.points.push_back({static_cast<double>(r.race), r.money + r.spent});
             money.push_back(s);
         }
@@ -436,6 +492,30 @@ std::string ReportHtml(const SweepSpec& spec, const std::vector<Row>& rows, cons
         o << "<h2>Careers</h2>\n<p>Money earned (held plus spent) after each race of a career of " << spec.career
           << " races from the boot scene, against the prices of the garage's cars and of each first upgrade.</p>\n";
         o << LineChart("Money earned over a career", "race", "money earned", money, 0, 0, rules);
+        // What the garage policies did with it: the money held drops where they bought.
+        std::vector<Series> held;
+        for (const CareerResult& c : careers) {
+            Series s{spec.policies[static_cast<std::size_t>(c.policyIndex)].name, {{0.0, StartMoney(c)}}};
+            for (const CareerRace& r : c.races) s.points.push_back({static_cast<double>(r.race), r.money});
+            held.push_back(s);
+        }
+        o << LineChart("Money held over a career (drops: the garage)", "race", "money held", held, 0, 0);
+        o << "<table><tr><th class=\"l\">policy</th><th>races</th><th>wins</th><th>earned</th><th>spent</th>"
+             "<th>money left</th><th class=\"l\">car at the end</th><th class=\"l\">its upgrades</th></tr>\n";
+        for (const CareerResult& c : careers) {
+            int wins = 0;
+            double earned = 0;
+            for (const CareerRace& r : c.races) {
+                wins += r.won ? 1 : 0;
+                earned += r.reward;
+            }
+            const CareerRace last = c.races.empty() ? CareerRace{} : c.races.back();
+            o << "<tr><td class=\"l\">" << Html(spec.policies[static_cast<std::size_t>(c.policyIndex)].name) << "</td><td>"
+              << c.races.size() << "</td><td>" << wins << "</td><td>" << Fixed(earned, 0) << "</td><td>"
+              << Fixed(last.spent, 0) << "</td><td>" << Fixed(last.money, 0) << "</td><td class=\"l\">" << Html(last.car)
+              << "</td><td class=\"l\">" << Html(UpgradesText(last.upgrades)) << "</td></tr>\n";
+        }
+        o << "</table>\n";
     }
     o << "</body></html>\n";
     return o.str();

@@ -40,8 +40,9 @@ SimParseResult ParseSimOptions(int argc, const char* const* argv) {
                  "dragrace-sim"};
     app.add_option("--levels", levels, "Levels to race: 1-10, 1,3,5 or 2-4,7 (default 1-10)");
     app.add_option("--policies", policies,
-                   "Player policies, comma-separated: an autoplay style (perfect, good, bad, random, none, skill:P), "
-                   "optionally with a garage policy after a slash (default perfect)");
+                   "Player policies, comma-separated: an autoplay style (perfect, good, bad, random, chaos, none, "
+                   "skill:P), optionally with what it buys on each start screen after a slash: STYLE/none, "
+                   "STYLE/cheapest-upgrade or STYLE/best-car, as the game's --garage (default perfect)");
     app.add_option("--races", o.spec.races, "Races per level and policy (default 1)")->check(CLI::Range(1, 1000000));
     app.add_option("--career", o.spec.career, "Also play a career of N races per policy from the boot scene (default 0: none)")
         ->check(CLI::Range(0, 100000));

@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "app/Autoplay.h"
+#include "app/AutoplayGarage.h"
+#include "app/Chaos.h"
 #include "app/GameSetup.h"
 #include "app/RaceLoop.h"
 #include "flow/LaunchSystem.h"
@@ -84,6 +86,16 @@ private:
     Platform::HostOptions host_;
 };
 
+// The player of a policy, as the game's `--autoplay STYLE --garage GARAGE` sets it up: chaos plays
+// through nonsense input and the autoplayer only reports its races.
+Autoplay* AddPlayer(Platform::Engine& engine, const Policy& policy, std::uint32_t seed) {
+    const AutoplayChoice choice = *ParseAutoplay(policy.style);
+    if (choice.style == AutoplayStyle::Chaos) engine.AddSystem<ChaosPlayer>(seed);
+    auto* autoplay = engine.AddSystem<Autoplay>(choice.style, seed, choice.skill);
+    if (!policy.garage.empty()) autoplay->SetGaragePolicy(*ParseGaragePolicy(policy.garage));
+    return autoplay;
+}
+
 }  // namespace
 
 std::optional<Policy> ParsePolicy(const std::string& text, std::string& error) {
@@ -96,8 +108,9 @@ std::optional<Policy> ParsePolicy(const std::string& text, std::string& error) {
         error = "unknown policy '" + text + "': the style '" + p.style + "' is not an autoplay style";
         return std::nullopt;
     }
-    if (!p.garage.empty()) {
-        error = "unknown policy '" + text + "': no garage buying policy '" + p.garage + "'";
+    if (slash != std::string::npos && !ParseGaragePolicy(p.garage)) {
+        error = "unknown policy '" + text + "': no garage buying policy '" + p.garage +
+                "' (none, cheapest-upgrade, best-car)";
         return std::nullopt;
     }
     return p;
@@ -166,8 +179,7 @@ RaceResult RunRace(const RaceJob& job, const Policy& policy, const SaveState& st
     try {
         Launch launch(job.seed, state, fps);
         Platform::Engine& engine = launch.GetEngine();
-        const AutoplayChoice choice = *ParseAutoplay(policy.style);
-        auto* autoplay = engine.AddSystem<Autoplay>(choice.style, job.seed, choice.skill);
+        Autoplay* autoplay = AddPlayer(engine, policy, job.seed);
         autoplay->quitAfterRace = true;
         const int index = engine.BuildIndexOf("Level_" + std::to_string(job.level));
         if (index < 0 || !engine.LoadSceneNow(index)) {
@@ -190,6 +202,9 @@ RaceResult RunRace(const RaceJob& job, const Policy& policy, const SaveState& st
                                                          [](const ShiftRecord& s) { return s.grade == "perfect"; }));
         r.turbos = report.turbos;
         r.opponent = report.opponent;
+        r.car = report.car;
+        r.spent = report.spent;
+        r.upgrades = report.upgrades;
         // The race recorder's reading (a car that never crossed is carried on at its last speed).
         if (!report.splits.empty()) {
             r.playerTime = report.playerTime;
@@ -212,9 +227,9 @@ CareerResult RunCareer(int policyIndex, const Policy& policy, std::uint32_t seed
     try {
         Launch launch(seed, state, fps);
         Platform::Engine& engine = launch.GetEngine();
-        const AutoplayChoice choice = *ParseAutoplay(policy.style);
-        auto* autoplay = engine.AddSystem<Autoplay>(choice.style, seed, choice.skill);
+        Autoplay* autoplay = AddPlayer(engine, policy, seed);
         auto* loop = engine.AddSystem<RaceLoop>(races);
+        loop->tapThrough = ParseAutoplay(policy.style)->style != AutoplayStyle::Chaos;
         autoplay->onReport = [loop](const RaceReport& report) { loop->RaceFinished(report); };
         loop->onReport = [&c](const LoopRaceReport& report) {
             CareerRace row;
@@ -224,6 +239,10 @@ CareerResult RunCareer(int policyIndex, const Policy& policy, std::uint32_t seed
             row.reward = report.reward;
             row.money = report.race.money;
             row.opponent = report.race.opponent;
+            row.car = report.race.car;
+            row.raceSpent = report.race.spent;
+            row.spent = (c.races.empty() ? 0.0f : c.races.back().spent) + report.race.spent;
+            row.upgrades = report.race.upgrades;
             c.races.push_back(row);
         };
         if (!engine.LoadSceneNow(0)) {

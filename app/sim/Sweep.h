@@ -8,18 +8,23 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
 namespace App::Sim {
 
 // A player policy: an autoplay style ("perfect", "skill:0.8") and, optionally, what it buys in the
-// garage between races ("perfect/cheapest-upgrade"). Written as given on the command line.
+// garage on each start screen, before the start tap ("perfect/cheapest-upgrade"): the garage policies
+// of the game's own `--garage` (none, cheapest-upgrade, best-car). Written as given on the command line.
 struct Policy {
     std::string name;    // as given: "skill:0.8/best-car"
     std::string style;   // "skill:0.8"
     std::string garage;  // "" when the policy never shops
 };
+
+// Upgrade levels bought for a car, by parameter (levels above 0 only), as the game's report lists them.
+using UpgradeLevels = std::vector<std::pair<std::string, int>>;
 
 // Parses "STYLE" or "STYLE/GARAGE"; nullopt with `error` set (one line) when either part is unknown.
 std::optional<Policy> ParsePolicy(const std::string& text, std::string& error);
@@ -59,6 +64,11 @@ struct RaceResult {
     int turbos = 0;
     std::string opponent;
     int errorsLogged = 0;
+    // The garage: the car raced, what the policy spent on the start screen before the start, and the
+    // car's upgrade levels at the start.
+    std::string car;
+    float spent = 0;
+    UpgradeLevels upgrades;
 };
 
 // One race of a career, as the race series reports it.
@@ -71,6 +81,8 @@ struct CareerRace {
     float spent = 0;  // spent in the garage so far
     std::string car;
     std::string opponent;
+    float raceSpent = 0;     // spent on this race's start screen (the game report's "spent")
+    UpgradeLevels upgrades;  // the car's, at the start of this race
 };
 
 struct CareerResult {
@@ -92,7 +104,9 @@ constexpr long kRaceFrameCap = 75L * 90;
 // Runs one race in a fresh engine with a fresh in-memory save holding `state`. Never throws: a
 // failure comes back as ok false with its reason.
 RaceResult RunRace(const RaceJob& job, const Policy& policy, const SaveState& state, int fps);
-// Plays `races` races in a row from the boot scene of a fresh save holding `state`.
+// Plays `races` races in a row from the boot scene of a fresh save holding `state`, through the finish
+// windows and, when the policy shops, the garage: the same run as the game's
+// `--races N --autoplay STYLE --garage GARAGE --seed SEED` from an empty save.
 CareerResult RunCareer(int policyIndex, const Policy& policy, std::uint32_t seed, int races, const SaveState& state,
                        int fps);
 

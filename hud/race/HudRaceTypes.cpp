@@ -23,7 +23,10 @@ void RegisterHudRaceTypes(Platform::TypeRegistry& reg) {
         .Field("strip", &RaceProgressStrip::strip)
         .Field("playerMark", &RaceProgressStrip::playerMark)
         .Field("opponentMark", &RaceProgressStrip::opponentMark)
-        .Field("gapText", &RaceProgressStrip::gapText);
+        .Field("gapText", &RaceProgressStrip::gapText)
+        .Field("ghostMark", &RaceProgressStrip::ghostMark)
+        .Field("ghostLabel", &RaceProgressStrip::ghostLabel)
+        .Field("ghostTime", &RaceProgressStrip::ghostTime);
     reg.Component<TimeSlip>("TimeSlip")
         .Field("marginText", &TimeSlip::marginText)
         .Field("timesText", &TimeSlip::timesText)

@@ -156,6 +156,10 @@ void RaceRecorder::Unbind(Tracked& t) {
     }
 }
 
+float RaceRecorder::DistanceAlong(const Platform::Vector3& position) const {
+    return glm::dot(position - _player.start, _player.forward);
+}
+
 float RaceRecorder::DistanceOf(const Tracked& t) const {
     Car* car = t.car.Get();
     if (!car) return t.lastDistance;

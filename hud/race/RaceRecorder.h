@@ -37,6 +37,8 @@ public:
     // Metres each car has covered from the start line, as of the last frame.
     float PlayerDistance() const { return _player.lastDistance; }
     float OpponentDistance() const { return _opponent.lastDistance; }
+    // Metres from the player's start line to `position`, along the strip (the ghost's way, say).
+    float DistanceAlong(const Platform::Vector3& position) const;
 
     // Registers itself and sizes the buffers.
     void Awake() override;

@@ -9,8 +9,6 @@
 
 namespace Kavo::Global::Pool {
 
-namespace {
-// "templates/<name>.json" when the template file exists; otherwise why not.
 std::string TemplateProblem(const std::string& name) {
     if (name.empty()) return "no template is named";
     try {
@@ -21,7 +19,6 @@ std::string TemplateProblem(const std::string& name) {
     }
     return "there is no template '" + name + "' (templates/" + name + ".json)";
 }
-}  // namespace
 
 std::string PoolPreset::Label() const {
     if (!ResourcePath().empty()) return "resources/" + ResourcePath() + ".json";

@@ -9,6 +9,9 @@
 
 namespace Kavo::Global::Pool {
 
+// Empty when data/templates/<name>.json exists; otherwise why not, for an error naming the field.
+std::string TemplateProblem(const std::string& name);
+
 // One line of a preset.
 struct PoolItem {
     PoolItem() = default;

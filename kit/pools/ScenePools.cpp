@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "kit/pools/PoolPreset.h"
 #include "platform/data/Data.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Errors.h"
@@ -19,16 +20,7 @@ using Platform::SceneObject;
 
 namespace {
 
-std::string TemplateProblem(const std::string& name) {
-    if (name.empty()) return "no template is named";
-    try {
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(Platform::Data::PathOf("templates", name), ec)) return {};
-    } catch (const Platform::DataLoadError& e) {
-        return e.Problem();
-    }
-    return "there is no template '" + name + "' (templates/" + name + ".json)";
-}
+using Kavo::Global::Pool::TemplateProblem;
 
 // Builds a template switched off, without any callback until it is first switched on.
 SceneObject* InstantiateOff(const std::string& templateName, Platform::Transform* parent) {

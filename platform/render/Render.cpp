@@ -818,6 +818,8 @@ void RenderSystem::DrawFrame() {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
+        // The sky left its own program bound; the see-through meshes are drawn by the mesh program.
+        if (sky) glUseProgram(g.meshProgram);
         for (std::size_t k = 0; k < blended_.size(); ++k) {
             const GpuMesh& m = g.meshes[static_cast<std::size_t>(blended_[k].second->mesh)];
             glBindVertexArray(m.vao);

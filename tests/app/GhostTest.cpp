@@ -3,6 +3,7 @@
 // survives a relaunch; an upgrade, another car or the switch drops or hides it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,12 +13,14 @@
 #include "cars/Car.h"
 #include "cars/CarParameter.h"
 #include "cars/Ghost.h"
+#include "hud/race/RaceProgressStrip.h"
 #include "flow/LaunchSystem.h"
 #include "kit/utilities/DMath.h"
 #include "platform/data/SceneManager.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/render/WindowHost.h"
+#include "platform/ui/UI.h"
 #include "platform/save/PlayerPrefs.h"
 #include "platform/save/SaveDatabase.h"
 #include "runtime/Refs.h"
@@ -40,6 +43,10 @@ protected:
         std::optional<App::RaceReport> report;
         int ghostCrossedAt = -1;
         bool ghostShown = false;
+        // What the progress strip showed of the ghost: its mark's farthest place and its label.
+        bool ghostMarked = false;
+        float ghostMarkFarthest = 0;
+        std::string ghostLabel;
         std::optional<GhostRun> best;
     };
 
@@ -63,9 +70,17 @@ protected:
         EXPECT_TRUE(engine.LoadSceneNow(engine.BuildIndexOf(scene)));
         auto* driver = FindObjectOfType<GhostDriver>();
         EXPECT_NE(driver, nullptr);
+        auto* strip = FindObjectOfType<Kavo::Source::Cars::RaceProgressStrip>();
+        EXPECT_NE(strip, nullptr);
         for (int frame = 0; frame < 3000 && autoplay->Reports().empty(); ++frame) {
             host.Step();
             if (driver && driver->Replaying()) race.ghostShown = true;
+            RectTransform* mark = strip ? strip->ghostMark.Get() : nullptr;
+            if (mark && mark->GetSceneObject()->ActiveInHierarchy()) {
+                race.ghostMarked = true;
+                race.ghostMarkFarthest = std::max(race.ghostMarkFarthest, mark->anchorMin.x);
+                if (Text* label = strip->ghostTime.Get()) race.ghostLabel = label->text;
+            }
         }
         // Past the report, so a ghost slower than the player also reaches the line.
         host.Step(300);
@@ -92,6 +107,7 @@ TEST_F(Ghosts, ARecordedRunIsReplayedByTheSameSimulationAndCrossesOnItsRecordedF
     ASSERT_TRUE(first.report && first.report->won);
     ASSERT_TRUE(first.best) << "the first run is the best so far";
     EXPECT_FALSE(first.ghostShown) << "no ghost before any run";
+    EXPECT_FALSE(first.ghostMarked) << "nor its mark on the progress strip";
     const GhostRun recorded = *first.best;
     EXPECT_EQ(recorded.car, "Hatch");
     EXPECT_EQ(recorded.events.size(), 8u) << "four shifts and four turbos";
@@ -102,6 +118,13 @@ TEST_F(Ghosts, ARecordedRunIsReplayedByTheSameSimulationAndCrossesOnItsRecordedF
     ASSERT_TRUE(second.report);
     EXPECT_TRUE(second.ghostShown);
     EXPECT_EQ(second.ghostCrossedAt, recorded.finishFrame) << "the replay finishes on the recorded frame";
+    // The strip follows the ghost to the line (the good shifter is still racing when it crosses) and
+    // gives its time.
+    EXPECT_TRUE(second.ghostMarked);
+    EXPECT_GT(second.ghostMarkFarthest, 0.97f);
+    std::string label;
+    Kavo::Source::Cars::RaceProgressStrip::FormatGhostTime(recorded.finishTime, label);
+    EXPECT_EQ(second.ghostLabel, label);
     ASSERT_TRUE(second.best);
     EXPECT_EQ(second.best->finishFrame, recorded.finishFrame) << "a slower run does not replace the best";
 }
@@ -134,7 +157,9 @@ TEST_F(Ghosts, TheBestRunSurvivesARelaunchAndAnUpgradeDropsIt) {
 TEST_F(Ghosts, TheSwitchAndTheCommandLineHideTheGhost) {
     Play(App::AutoplayStyle::Perfect, 3);
     PlayerPrefs::SetInt(GhostStore::kSettingKey, 0);
-    EXPECT_FALSE(Play(App::AutoplayStyle::Good, 5).ghostShown);
+    const Race off = Play(App::AutoplayStyle::Good, 5);
+    EXPECT_FALSE(off.ghostShown);
+    EXPECT_FALSE(off.ghostMarked);
     PlayerPrefs::SetInt(GhostStore::kSettingKey, 1);
     GhostStore::SetCommandLineEnabled(false);
     EXPECT_FALSE(Play(App::AutoplayStyle::Good, 5).ghostShown);

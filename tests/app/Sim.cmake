@@ -2,7 +2,7 @@
 # same seed write the same tables whatever the number of workers, and shards merged give the files of
 # the whole run. Called as: cmake -DSIM=<dragrace-sim> -DWORK=<scratch dir> -P Sim.cmake
 file(REMOVE_RECURSE "${WORK}")
-set(sweep --levels 1 --policies perfect,random --races 2 --fps 30 --seed 11 --quiet)
+set(sweep --levels 1 --policies perfect,random,perfect/cheapest-upgrade --races 2 --career 3 --fps 30 --seed 11 --quiet)
 
 function(sim)
   execute_process(COMMAND "${SIM}" ${ARGN} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE code)
@@ -17,7 +17,7 @@ sim(${sweep} --jobs 1 --shard 1/2 --out "${WORK}/shard1")
 sim(${sweep} --jobs 1 --shard 2/2 --out "${WORK}/shard2")
 sim(merge --out "${WORK}/merged" "${WORK}/shard2" "${WORK}/shard1")
 
-foreach(file summary.csv summary.json races.jsonl report.html)
+foreach(file summary.csv summary.json races.jsonl report.html careers.jsonl career.csv)
   file(READ "${WORK}/one/${file}" a)
   file(READ "${WORK}/two/${file}" b)
   file(READ "${WORK}/merged/${file}" m)

@@ -1,5 +1,6 @@
-// The balancing simulator's pieces: its command line, the numbering and sharding of jobs, the worker
-// processes (a dying worker costs only its job), save states, and merging shards.
+// The balancing simulator's pieces: its command line and policies, the numbering and sharding of jobs,
+// the worker processes (a dying worker costs only its job), save states, merging shards, and a career
+// whose policy buys in the garage.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -14,6 +15,7 @@
 
 #include "app/GameSetup.h"
 #include "app/sim/Report.h"
+#include "app/sim/Sweep.h"
 #include "app/sim/SimOptions.h"
 #include "app/sim/Workers.h"
 
@@ -71,6 +73,40 @@ TEST(SimOptions, BadRequestsAreOneLineWithExitCodeTwo) {
     SimParseResult help = Parse({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.output.find("--shard"), std::string::npos);
+}
+
+TEST(SimPolicies, AStyleTakesAGaragePolicyAfterASlashAndAnUnknownPartIsNamed) {
+    struct Case {
+        const char* text;
+        const char* style;
+        const char* garage;  // nullptr: refused
+        const char* says = "";
+    };
+    const Case cases[] = {
+        {"perfect", "perfect", ""},
+        {"perfect/cheapest-upgrade", "perfect", "cheapest-upgrade"},
+        {"skill:0.8/best-car", "skill:0.8", "best-car"},
+        {"good/none", "good", "none"},
+        {"perfect/splurge", nullptr, nullptr, "unknown policy 'perfect/splurge': no garage buying policy 'splurge'"},
+        {"perfect/", nullptr, nullptr, "no garage buying policy ''"},
+        {"perfect/best-car/none", nullptr, nullptr, "no garage buying policy 'best-car/none'"},
+        {"reckless/best-car", nullptr, nullptr, "the style 'reckless' is not an autoplay style"},
+        {"skill:2/none", nullptr, nullptr, "the style 'skill:2'"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        std::optional<Policy> p = ParsePolicy(c.text, error);
+        if (!c.garage) {
+            EXPECT_FALSE(p) << c.text;
+            EXPECT_NE(error.find(c.says), std::string::npos) << c.text << ": " << error;
+            EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_TRUE(p) << c.text << ": " << error;
+        EXPECT_EQ(p->name, c.text);
+        EXPECT_EQ(p->style, c.style);
+        EXPECT_EQ(p->garage, c.garage);
+    }
 }
 
 TEST(SimJobs, ShardsTakeEveryJobExactlyOnceAndSeedsDoNotDependOnTheShard) {
@@ -172,6 +208,33 @@ TEST(SimMerge, ShardsOfAnotherSweepOrAMissingShardAreRefused) {
     EXPECT_NE(error.find("exactly once"), std::string::npos) << error;
     EXPECT_FALSE(MergeShards({one, one}, Scratch("twice").string(), error));
     EXPECT_NE(error.find("exactly once"), std::string::npos) << error;
+}
+
+TEST(SimCareer, ACheapestUpgradePolicyBuysBetweenRacesAndTheMoneyAddsUp) {
+    App::RegisterGameTypes();
+    std::string error;
+    const Policy policy = *ParsePolicy("perfect/cheapest-upgrade", error);
+    const CareerResult c = RunCareer(0, policy, 5, 3, {}, 75);
+    ASSERT_TRUE(c.ok) << c.error;
+    ASSERT_EQ(c.races.size(), 3u);
+    float money = 0, spent = 0;
+    for (const CareerRace& r : c.races) {
+        SCOPED_TRACE("race " + std::to_string(r.race));
+        EXPECT_EQ(r.car, "Hatch");
+        money += r.reward - r.raceSpent;
+        spent += r.raceSpent;
+        EXPECT_FLOAT_EQ(r.money, money);
+        EXPECT_FLOAT_EQ(r.spent, spent);
+    }
+    // Nothing to spend before the first reward; the rewards after it go to upgrades.
+    EXPECT_EQ(c.races.front().raceSpent, 0);
+    EXPECT_TRUE(c.races.front().upgrades.empty());
+    EXPECT_GT(spent, 0);
+    EXPECT_FALSE(c.races.back().upgrades.empty());
+    // The lines carry it through a shard's file and back, the upgrades in parameter order.
+    const CareerResult back = CareerFromJson(CareerToJson(c));
+    EXPECT_EQ(back.races.back().upgrades, c.races.back().upgrades);
+    EXPECT_EQ(back.races.back().raceSpent, c.races.back().raceSpent);
 }
 
 }  // namespace

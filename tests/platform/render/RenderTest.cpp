@@ -323,3 +323,35 @@ TEST(OffscreenRender, PastTheFogsEndOnlyWhatShowsAgainstTheSkyIsDrawn) {
     Pixel sky = At(img, OffscreenScene::kW, OffscreenScene::kW / 2, OffscreenScene::kH / 2 - 40);
     EXPECT_NEAR(sky.g, farPixel.g, 2);
 }
+
+// The sky is drawn between the opaque and the see-through meshes; a see-through mesh must still be
+// drawn by the mesh shader over it, against a sky as against a plain colour: half its colour over
+// what is behind it where it stands, nothing changed elsewhere.
+TEST(OffscreenRender, SeeThroughMeshesShowOverTheSky) {
+    for (const CameraClearFlags clear : {CameraClearFlags::SolidColor, CameraClearFlags::Sky}) {
+        SCOPED_TRACE(clear == CameraClearFlags::Sky ? "sky" : "solid colour");
+        OffscreenScene s;
+        if (!s.Open()) GTEST_SKIP() << "no off-screen OpenGL context on this machine: " << s.error;
+        s.render->settings.fog = false;
+        s.camera->clearFlags = clear;
+        MeshRenderer* ghost = MakeMesh(s.host, "Ghost", PrimitiveType::Box, {0, 0, 0}, {1, 0, 0, 0.5f});
+        ghost->GetSceneObject()->GetTransform().SetLocalScale({3, 3, 1});
+        ghost->receiveLighting = false;
+        ghost->SetEnabled(false);
+        s.host.Step();
+        const std::vector<std::uint8_t> behind = s.render->ReadPixels();
+        ghost->SetEnabled(true);
+        s.host.Step();
+        const std::vector<std::uint8_t> img = s.render->ReadPixels();
+        const int cx = OffscreenScene::kW / 2, cy = OffscreenScene::kH / 2;
+        const Pixel under = At(behind, OffscreenScene::kW, cx, cy), centre = At(img, OffscreenScene::kW, cx, cy);
+        // The box's front and back faces both blend: a quarter of what is behind is left.
+        EXPECT_NEAR(centre.r, 255 * 3 / 4 + under.r / 4, 6);
+        EXPECT_NEAR(centre.g, under.g / 4, 6);
+        EXPECT_NEAR(centre.b, under.b / 4, 6);
+        const Pixel cornerBefore = At(behind, OffscreenScene::kW, 2, 2), corner = At(img, OffscreenScene::kW, 2, 2);
+        EXPECT_EQ(corner.r, cornerBefore.r);
+        EXPECT_EQ(corner.g, cornerBefore.g);
+        EXPECT_EQ(corner.b, cornerBefore.b);
+    }
+}

@@ -1,0 +1,66 @@
+# A career of the balancing simulator whose policy buys upgrades is the game's own run: race by race
+# the same result, money, purchases, car and upgrades as `dragrace --races N --autoplay perfect
+# --garage cheapest-upgrade` from an empty save with the career's seed.
+# Called as: cmake -DSIM=<dragrace-sim> -DGAME=<dragrace> -DWORK=<scratch dir> -P SimGarage.cmake
+file(REMOVE_RECURSE "${WORK}")
+
+function(sim)
+  execute_process(COMMAND "${SIM}" ${ARGN} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE code)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "dragrace-sim ${ARGN} exited with ${code}:\n${out}\n${err}")
+  endif()
+endfunction()
+
+set(races 6)
+sim(--levels 1 --policies perfect/cheapest-upgrade --races 1 --career ${races} --seed 11 --jobs 1 --quiet
+    --out "${WORK}/garage")
+file(STRINGS "${WORK}/garage/careers.jsonl" career LIMIT_COUNT 1)
+string(JSON seed GET "${career}" seed)
+string(JSON ok GET "${career}" ok)
+if(NOT ok)
+  message(FATAL_ERROR "the simulator's career failed: ${career}")
+endif()
+execute_process(
+  COMMAND "${GAME}" --headless --races ${races} --autoplay perfect --garage cheapest-upgrade --report json
+          --seed ${seed} --save-dir "${WORK}/game-save"
+  OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr RESULT_VARIABLE code)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "dragrace exited with ${code}:\n${stderr}")
+endif()
+string(REGEX MATCHALL "{\"scene\"[^\n]*" lines "${stdout}")
+list(LENGTH lines count)
+if(NOT count EQUAL races)
+  message(FATAL_ERROR "dragrace wrote ${count} race lines, not ${races}:\n${stdout}")
+endif()
+set(bought 0)
+math(EXPR last "${races} - 1")
+foreach(i RANGE ${last})
+  list(GET lines ${i} game)
+  string(JSON sim GET "${career}" races ${i})
+  foreach(pair "result;result" "money;money" "raceSpent;spent" "car;car" "opponent;opponent" "scene;scene"
+               "reward;reward")
+    list(GET pair 0 simKey)
+    list(GET pair 1 gameKey)
+    string(JSON a GET "${sim}" ${simKey})
+    string(JSON b GET "${game}" ${gameKey})
+    # Money is whole: 120 and 120.0 are the same.
+    string(REGEX REPLACE "\\.0+$" "" a "${a}")
+    string(REGEX REPLACE "\\.0+$" "" b "${b}")
+    if(NOT a STREQUAL b)
+      message(FATAL_ERROR "race ${i}: the simulator's ${simKey} ${a} is not the game's ${gameKey} ${b}\n${sim}\n${game}")
+    endif()
+  endforeach()
+  string(JSON a GET "${sim}" upgrades)
+  string(JSON b GET "${game}" upgrades)
+  string(JSON same EQUAL "${a}" "${b}")
+  if(NOT same)
+    message(FATAL_ERROR "race ${i}: the simulator's upgrades ${a} are not the game's ${b}")
+  endif()
+  string(JSON spent GET "${game}" spent)
+  if(spent GREATER 0)
+    set(bought 1)
+  endif()
+endforeach()
+if(NOT bought)
+  message(FATAL_ERROR "${races} races with cheapest-upgrade bought nothing:\n${lines}")
+endif()
