@@ -231,9 +231,12 @@ void FakeCarSuspension::Chain(int index) {
     Platform::Tween tween = Platform::DOLocalRotate(*GetTransform(), step.euler, step.duration, Platform::RotateMode::Fast);
     tween.SetEase(step.ease);
     if (step.delay > 0) tween.SetDelay(step.delay);
+    // A callback holding just the handle fits std::function's own storage, so the shifts of a race
+    // (the rival's come in steady frames) chain their steps without touching the heap.
+    _nextStep = index + 1;
     Platform::Ref<FakeCarSuspension> self(this);
-    tween.OnComplete([self, index] {
-        if (FakeCarSuspension* me = self.Get()) me->Chain(index + 1);
+    tween.OnComplete([self] {
+        if (FakeCarSuspension* me = self.Get()) me->Chain(me->_nextStep);
     });
     _currentAnim = tween;
 }

@@ -160,6 +160,7 @@ private:
 
     Step _steps[4]{};
     int _stepCount = 0;
+    int _nextStep = 0;  // the step the running one chains to (kept here: the callback holds only a handle)
     Platform::Tween _currentAnim;
     Platform::Ref<Kavo::Source::Cars::CarTransmission> _transmission;
 };

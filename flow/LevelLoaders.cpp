@@ -41,4 +41,8 @@ void SceneTransitionAnimations::Start() {
         GetSceneObject());
 }
 
+void GiveMeMoney::Give() {
+    if (Databases::GameProgressionDatabase* db = Utilities::CommonLazyFacade::_db()) db->AddMoney(_howMuch);
+}
+
 }  // namespace Tessel

@@ -1,6 +1,6 @@
 #pragma once
 // Small scene components around level loading: the boot scene's resume of the last level, the fade-out
-// shown while a level is left, and a money field for designers.
+// shown while a level is left, and a developer's money tap.
 #include "platform/engine/Component.h"
 #include "platform/engine/SceneObject.h"
 #include "runtime/SmartScript.h"
@@ -36,10 +36,14 @@ public:
     void Start() override;
 };
 
-// A designer's money amount; nothing in the game reads it.
+// A developer's money tap: Give() adds _howMuch to the player's money (wired to a dev-only button of
+// a sample scene, never to a level).
 class GiveMeMoney : public Platform::Component {
 public:
     float _howMuch = 0.0f;
+
+    // Adds _howMuch to the progression database's money (saved at once); nothing without a database.
+    void Give();
 };
 
 }  // namespace Tessel

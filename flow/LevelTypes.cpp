@@ -16,7 +16,7 @@ void RegisterLevelTypes(Platform::TypeRegistry& reg) {
     reg.Component<SceneTransitionAnimations>("SceneTransitionAnimations")
         .Base<SmartScript>()
         .Field("_fadeOut", &SceneTransitionAnimations::_fadeOut);
-    reg.Component<GiveMeMoney>("GiveMeMoney").Field("_howMuch", &GiveMeMoney::_howMuch);
+    reg.Component<GiveMeMoney>("GiveMeMoney").Field("_howMuch", &GiveMeMoney::_howMuch).Method("Give", &GiveMeMoney::Give);
 
     reg.Enum<LevelFinishedResult>("LevelFinishedResult")
         .Value("win", LevelFinishedResult::win)

@@ -44,7 +44,7 @@ void RegisterRuntimeTypes(Platform::TypeRegistry& reg) {
     LazyFindAttribute::Mark(reg.Component<Kavo::Source::Game::GameStartup>("GameStartup"), "testLazy",
                             &Kavo::Source::Game::GameStartup::testLazy);
 
-    // Shared access. SceneContext's `finish` joins its registration when the kit's Finish exists.
+    // Shared access. The kit registers SceneContext again with its `finish`, once its Finish is known.
     reg.Component<Tessel::SmartScript>("SmartScript");
     reg.Component<Tessel::SmartScriptAlloc>("SmartScriptAlloc");
     reg.Component<Tessel::SceneContext>("SceneContext");

@@ -1,19 +1,18 @@
 #!/usr/bin/env python3
 """Measures the game's economy with headless races and writes the measured part of docs/economy.md.
 
-Run from the repository root after a build: python3 scripts/economy.py [--game build/bin/dragrace]
-[--sim build/bin/dragrace-sim] [--races 40] [--jobs 3] [--check]. It reads the car, upgrade and reward
-data from data/, races the cars of the garage against chosen opponents (set in a scratch save),
-measures each upgrade's effect on the player's own race time (against a slow opponent in a scratch
-copy of the data), plays a career from a fresh save with each autoplay garage policy (the balancing
-simulator, one career per worker), and replaces everything after the marker line in docs/economy.md
-with tables of what it measured. --check only prints the tables."""
+Run from the repository root after a build: python3 scripts/economy.py [--sim build/bin/dragrace-sim]
+[--races 40] [--jobs 3] [--check]. It reads the car, upgrade and reward data from data/ and races
+with the balancing simulator (dragrace-sim, the game's own engine and data, its races spread over
+--jobs workers): the cars of the garage against chosen opponents (set in a save state), each
+upgrade's effect on the player's own race time (against a slow opponent in a scratch copy of the
+data), and a career from a fresh save with each autoplay garage policy. It replaces everything after
+the marker line in docs/economy.md with tables of what it measured. --check only prints the tables."""
 import argparse
 import json
 import os
 import re
 import shutil
-import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -35,37 +34,47 @@ def record(path):
     return load(os.path.join(DATA, "resources", path + ".json"))["fields"]
 
 
-class Game:
-    def __init__(self, binary):
+class Sim:
+    """Races through the balancing simulator, each sweep from a save state of its own."""
+
+    def __init__(self, binary, jobs):
         self.binary = binary
+        self.jobs = jobs
 
-    def run(self, save, *args):
-        out = subprocess.run([self.binary, "--headless", "--save-dir", save, "--report", "json", *args],
-                             capture_output=True, text=True)
-        if out.returncode != 0:
-            sys.exit("dragrace %s exited with %d:\n%s" % (" ".join(args), out.returncode, out.stderr[-3000:]))
-        return [json.loads(line) for line in out.stdout.splitlines() if line.startswith('{"scene"')]
-
-    def fresh_save(self, prefs=None):
-        save = tempfile.mkdtemp(prefix="economy-")
-        # One short run makes the save file; then the preferences are set as a player's history would.
-        subprocess.run([self.binary, "--headless", "--frames", "2", "--save-dir", save], capture_output=True)
-        if prefs:
-            db = sqlite3.connect(os.path.join(save, "save.db"))
-            for key, value in prefs.items():
-                kind = "string" if isinstance(value, str) else "int"
-                db.execute("insert or replace into prefs values (?, ?, ?)", (key, kind, value))
-            db.commit()
-            db.close()
-        return save
-
-    def race(self, level, style, seed, prefs):
-        save = self.fresh_save(prefs)
+    def sweep(self, state, *args, data_dir=None):
+        """Runs one sweep from `state` (preferences by key; floats stay floats) and returns its races.jsonl
+        and careers.jsonl lines."""
+        work = tempfile.mkdtemp(prefix="economy-sim-")
         try:
-            lines = self.run(save, "--level", str(level), "--autoplay", style, "--seed", str(seed))
+            with open(os.path.join(work, "state.json"), "w") as f:
+                json.dump({"prefs": state}, f)
+            out = os.path.join(work, "out")
+            run = subprocess.run([self.binary, *args, "--jobs", str(self.jobs), "--state", os.path.join(work, "state.json"),
+                                  "--out", out, "--quiet"] + (["--data-dir", data_dir] if data_dir else []),
+                                 capture_output=True, text=True)
+            if run.returncode != 0:
+                sys.exit("dragrace-sim %s exited with %d:\n%s" % (" ".join(args), run.returncode, run.stderr[-3000:]))
+
+            def lines(name):
+                with open(os.path.join(out, name)) as f:
+                    return [json.loads(line) for line in f if line.strip()]
+            races, careers = lines("races.jsonl"), lines("careers.jsonl")
+            for r in races:
+                if not r["ok"]:
+                    sys.exit("dragrace-sim %s: Level_%d race %d (seed %d) failed: %s" % (
+                        " ".join(args), r["level"], r["race"], r["seed"], r.get("error")))
+            return races, careers
         finally:
-            shutil.rmtree(save, ignore_errors=True)
-        return lines[0]
+            shutil.rmtree(work, ignore_errors=True)
+
+    def races(self, levels, policies, count, state, data_dir=None):
+        """`count` races of each level by each policy: {(level, policy): [race, ...]}."""
+        races, _ = self.sweep(state, "--levels", ",".join(map(str, levels)), "--policies", ",".join(policies),
+                              "--races", str(count), "--seed", "1", data_dir=data_dir)
+        out = {}
+        for r in races:
+            out.setdefault((r["level"], policies[r["policy"]]), []).append(r)
+        return out
 
 
 def opponent_prefs(league, sub):
@@ -76,7 +85,10 @@ def car_prefs(name):
     return {"LastPlayerCarTag": name, name + "_IsUnlocked": 1}
 
 
-def ladder(game, cars, leagues):
+EARLY_RACES = 20
+
+
+def ladder(sim, cars, leagues):
     """Each garage car: perfect race times against the first and the last opponent, and how often
     early shifting beats the last one."""
     last_league = len(leagues) - 1
@@ -86,9 +98,10 @@ def ladder(game, cars, leagues):
     for car in cars:
         f = record(car)
         name = f["carName"]
-        first = game.race(1, "perfect", 1, car_prefs(name))
-        tenth = game.race(10, "perfect", 1, {**car_prefs(name), **opponent_prefs(last_league, last_sub)})
-        early = [game.race(5, "good", s, {**car_prefs(name), **opponent_prefs(last_league, last_sub)}) for s in range(1, 7)]
+        first = sim.races([1], ["perfect"], 1, car_prefs(name))[(1, "perfect")][0]
+        against_last = {**car_prefs(name), **opponent_prefs(last_league, last_sub)}
+        tenth = sim.races([10], ["perfect"], 1, against_last)[(10, "perfect")][0]
+        early = sim.races([5], ["good"], EARLY_RACES, against_last)[(5, "good")]
         rows.append((name, f["carCost"], f["maxSpeed"], f["acceleration"], f["accelerationLimit"], f["slowDownTime"],
                      first, tenth, sum(r["result"] == "win" for r in early)))
     return final, rows
@@ -108,28 +121,25 @@ def slow_opponent_data():
     return scratch, data
 
 
-def upgrade_rows(game, container):
+def upgrade_rows(sim, container):
     """Each upgrade bought to its last level on the first car: its own race times with perfect and with
     early shifting (every shift good), against a slow opponent."""
     first = record(container["defaultPlayerCar"])
     name = first["carName"]
     scratch, data = slow_opponent_data()
 
-    def own_time(style, values):
-        save = game.fresh_save({**car_prefs(name), **{"%s_%s_Level" % (name, k): lvl for k, (lvl, _) in values.items()}})
-        db = sqlite3.connect(os.path.join(save, "save.db"))
-        for key, (_, value) in values.items():
-            db.execute("insert or replace into prefs values (?, 'float', ?)", ("%s_%s" % (name, key), float(value)))
-        db.commit()
-        db.close()
-        try:
-            return game.run(save, "--level", "1", "--autoplay", style, "--seed", "1", "--data-dir", data)[0]["raceTime"]
-        finally:
-            shutil.rmtree(save, ignore_errors=True)
+    def own_time(values):
+        """The car's own race time on Level_1 with each style, with `values` {parameter: (level, value)}."""
+        state = dict(car_prefs(name))
+        for key, (level, value) in values.items():
+            state["%s_%s_Level" % (name, key)] = level
+            state["%s_%s" % (name, key)] = float(value)
+        races = sim.races([1], ["perfect", "good"], 1, state, data_dir=data)
+        return {style: races[(1, style)][0]["raceTime"] for style in ("perfect", "good")}
 
     rows = []
     try:
-        base = {style: own_time(style, {}) for style in ("perfect", "good")}
+        base = own_time({})
         everything = {}
         for preset_file in sorted(os.listdir(os.path.join(DATA, "resources", "Upgrades"))):
             p = load(os.path.join(DATA, "resources", "Upgrades", preset_file))["fields"]
@@ -142,9 +152,9 @@ def upgrade_rows(game, container):
                 value = {"Add": value + p["upgradeStep"], "Minus": value - p["upgradeStep"],
                          "Multiply": value * p["upgradeStep"], "Divide": value / p["upgradeStep"]}[p["upgradeEffect"]]
             everything[key] = (levels, value)
-            after = {style: own_time(style, {key: (levels, value)}) for style in ("perfect", "good")}
+            after = own_time({key: (levels, value)})
             rows.append((key, p["upgradeEffect"], p["upgradeStep"], levels, prices, sum(prices), base, after))
-        full = {style: own_time(style, everything) for style in ("perfect", "good")}
+        full = own_time(everything)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     return name, rows, base, full
@@ -153,31 +163,21 @@ def upgrade_rows(game, container):
 SERIES_SEED = 5
 
 
-def series(sim, races, jobs):
+def series(sim, races):
     """One career per garage policy from a fresh save, side by side in the simulator's workers: each the
     game's own `--races N --autoplay perfect --garage POLICY` run of the career's seed. Its races as the
     game's report lines have them (per race: the level, the result, the reward, the money after it, what
     its start screen spent, the car and its upgrades)."""
-    out = tempfile.mkdtemp(prefix="economy-sim-")
-    try:
-        run = subprocess.run([sim, "--levels", "1", "--policies", ",".join("perfect/" + p for p in POLICIES),
-                              "--races", "1", "--career", str(races), "--seed", str(SERIES_SEED), "--jobs", str(jobs),
-                              "--out", out, "--quiet"], capture_output=True, text=True)
-        if run.returncode != 0:
-            sys.exit("dragrace-sim exited with %d:\n%s" % (run.returncode, run.stderr[-3000:]))
-        runs = {}
-        with open(os.path.join(out, "careers.jsonl")) as f:
-            for line in f:
-                career = json.loads(line)
-                if not career["ok"]:
-                    sys.exit("the career with %s failed: %s" % (POLICIES[career["policy"]], career.get("error")))
-                runs[POLICIES[career["policy"]]] = [
-                    {"level": int(r["scene"][len("Level_"):]), "result": r["result"], "reward": r["reward"],
-                     "money": r["money"], "spent": r["raceSpent"], "car": r["car"], "upgrades": r["upgrades"]}
-                    for r in career["races"]]
-        return runs
-    finally:
-        shutil.rmtree(out, ignore_errors=True)
+    _, careers = sim.sweep({}, "--levels", "1", "--policies", ",".join("perfect/" + p for p in POLICIES), "--races", "1",
+                           "--career", str(races), "--seed", str(SERIES_SEED))
+    runs = {}
+    for career in careers:
+        if not career["ok"]:
+            sys.exit("the career with %s failed: %s" % (POLICIES[career["policy"]], career.get("error")))
+        runs[POLICIES[career["policy"]]] = [
+            {"level": int(r["scene"][len("Level_"):]), "result": r["result"], "reward": r["reward"], "money": r["money"],
+             "spent": r["raceSpent"], "car": r["car"], "upgrades": r["upgrades"]} for r in career["races"]]
+    return runs
 
 
 def money_table(runs, races):
@@ -220,30 +220,30 @@ def milestones(runs):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--game", default=os.path.join(ROOT, "build", "bin", "dragrace"))
     parser.add_argument("--sim", default=os.path.join(ROOT, "build", "bin", "dragrace-sim"))
     parser.add_argument("--races", type=int, default=40)
     parser.add_argument("--jobs", type=int, default=3, help="simulator workers")
     parser.add_argument("--check", action="store_true", help="print the tables instead of writing the doc")
     args = parser.parse_args()
-    game = Game(args.game)
+    sim = Sim(args.sim, args.jobs)
 
     container = record("CarsContainer")
     cars = [c for c in container["allCars"]]
     leagues = [l for l in record_list_leagues()]
-    final, rows = ladder(game, cars, leagues)
-    first_car, ups, base, full = upgrade_rows(game, container)
-    runs = series(args.sim, args.races, args.jobs)
+    final, rows = ladder(sim, cars, leagues)
+    first_car, ups, base, full = upgrade_rows(sim, container)
+    runs = series(sim, args.races)
 
     lines = [MARKER, "", "## The cars of the garage, measured", "",
              "Perfect shifting on Level_1 against the first opponent and on Level_10 against %s, the last "
              "opponent of the league walk (met from the sixth win on for good); early shifting (every shift "
-             "good) against %s on Level_5, wins out of seeds 1 to 6." % (final, final), "",
+             "good) against %s on Level_5, wins out of %d races. `dragrace-sim --seed 1` from save states "
+             "that set the car (and the opponent's league progress)." % (final, final, EARLY_RACES), "",
              "| car | price | top speed | acceleration | limit | recovery | Level_1 | Level_10 vs %s | early shifting vs %s |"
              % (final, final), "|---|---|---|---|---|---|---|---|---|"]
     for name, cost, ms, acc, lim, sd, first, tenth, early in rows:
-        lines.append("| %s | %d$ | %g | %g | %g | %g | %.2f s | %s %.2f s | %d of 6 |" % (
-            name, cost, ms, acc, lim, sd, first["raceTime"], tenth["result"], tenth["raceTime"], early))
+        lines.append("| %s | %d$ | %g | %g | %g | %g | %.2f s | %s %.2f s | %d of %d |" % (
+            name, cost, ms, acc, lim, sd, first["raceTime"], tenth["result"], tenth["raceTime"], early, EARLY_RACES))
     lines += ["", "## Upgrades, measured on the %s" % first_car, "",
               "Every level of one parameter bought, then of all four: the car's own time on Level_1 with "
               "perfect shifting and with early shifting (every shift good), against a slow opponent so the "

@@ -9,6 +9,7 @@
 #include "kit/health/UnitHasher.h"
 #include "kit/health/Units.h"
 #include "platform/engine/TypeRegistry.h"
+#include "runtime/SceneContext.h"
 
 namespace Tessel::Gameplay {
 
@@ -52,6 +53,8 @@ void RegisterHealthTypes(Platform::TypeRegistry& reg) {
     reg.Component<OnceMultiObjectInteractor>("OnceMultiObjectInteractor").Base<OnceObjectInteractorBase>();
     reg.Component<OnceObjectInteractor<Player>>("OnceObjectInteractor<Player>").Base<OnceObjectInteractorBase>();
     reg.Component<Finish>("Finish").Base<OnceObjectInteractor<Player>>().Field("_activateOnWin", &Finish::_activateOnWin);
+    // Again, now with its field: the runtime registered it before the kit's Finish was known.
+    reg.Component<SceneContext>("SceneContext").Field("finish", &SceneContext::finish);
     reg.Component<DoActionOnPlayerEnter>("DoActionOnPlayerEnter")
         .Field("_action", &DoActionOnPlayerEnter::_action)
         .Field("_once", &DoActionOnPlayerEnter::_once)

@@ -22,6 +22,7 @@
 #include "cars/DriftZoneMarkings.h"
 #include "flow/GameStateMachine.h"
 #include "flow/Level.h"
+#include "hud/cameras/CameraPriorities.h"
 #include "hud/cameras/CameraShake.h"
 #include "hud/cameras/CameraZoom.h"
 #include "hud/cameras/ShakeCameraOnGearSwitchedUp.h"
@@ -68,6 +69,7 @@ const std::vector<std::string> kLevelServices = {
     "Camera", "MainCameraMark", "CameraBrain", "VirtualCameras", "AnimatedZoomHub", "SmoothZoomOnGearSwitch",
     "GameplayCameraShaker", "CameraNoise", "SetCameraPriorityOnGameRun", "SetCameraPriorityOnGameWin",
     "CameraPlayerAutoFollow", "CameraDistanceAnimation", "FinishVCam", "ShakeCameraOnGearSwitchedUp",
+    "SetCameraPriorityAfter",
     // both cars and what they carry
     "PlayerCar", "EnemyCar", "CarAutomaticTransmission", "CarTransmissionMessages", "PlayerCarSpeedometer",
     // the driving display, the start screen, the finish windows and the fades
@@ -312,6 +314,37 @@ TEST_P(SceneContract, ItsKindOfSceneHasEveryServiceWiredAndItPlaysWithoutAnError
     }
     EXPECT_EQ(host.Logs().Count(LogLevel::Error), 0) << name;
     EXPECT_EQ(CreatedOnDemand(GetEngine()), std::vector<std::string>{}) << name;
+}
+
+// A level opens on its intro shot, which gives way to the start camera after its delay; the garage's
+// camera cuts in over it, and the start tap brings the race camera.
+class LevelIntro : public SceneContract {};
+
+TEST_F(LevelIntro, TheIntroShotHandsOverToTheStartCameraAndGivesWayToTheGarageAndTheRace) {
+    ASSERT_TRUE(GetEngine().LoadSceneNow(GetEngine().BuildIndexOf("Level_1")));
+    host.Step();
+    auto* brain = FindObjectOfType<CameraBrain>();
+    auto* intro = FindObjectOfType<Kavo::Source::Cars::SetCameraPriorityAfter>();
+    ASSERT_TRUE(brain && intro);
+    const auto leading = [&] {
+        VirtualCamera* live = brain->ActiveVirtualCamera();
+        return live ? live->GetSceneObject()->Name() : std::string("none");
+    };
+    EXPECT_EQ(leading(), "IntroVCam");
+    auto* garage = Kavo::Source::Cars::PlayerCarGarage::Find();
+    ASSERT_NE(garage, nullptr);
+    garage->OpenGarage();
+    host.Step();
+    EXPECT_EQ(leading(), "GarageVCam") << "the garage cuts in over the intro";
+    garage->CloseGarage();
+    host.Step();
+    EXPECT_EQ(leading(), "IntroVCam");
+    host.StepSeconds(intro->_after);
+    EXPECT_EQ(leading(), "StartVCam") << "the intro handed over";
+    host.Tap({270, 480});
+    host.Step(2);
+    EXPECT_EQ(leading(), "RaceVCam");
+    EXPECT_EQ(host.Logs().Count(LogLevel::Error), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BuildList, SceneContract, ::testing::ValuesIn(BuildList()),

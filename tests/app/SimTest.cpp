@@ -237,4 +237,17 @@ TEST(SimCareer, ACheapestUpgradePolicyBuysBetweenRacesAndTheMoneyAddsUp) {
     EXPECT_EQ(back.races.back().raceSpent, c.races.back().raceSpent);
 }
 
+TEST(SimRace, AChaosPolicyPlaysThroughTheChaosPlayerAsTheGameDoes) {
+    // The autoplayer presses nothing in chaos; without the chaos player the race would never start.
+    App::RegisterGameTypes();
+    std::string error;
+    RaceJob job;
+    job.level = 2;
+    job.seed = 7;
+    const RaceResult r = RunRace(job, *ParsePolicy("chaos", error), {}, 75);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_GT(r.raceTime, 0);
+    EXPECT_EQ(r.car, "Hatch");
+}
+
 }  // namespace

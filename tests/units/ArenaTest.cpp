@@ -14,7 +14,11 @@
 #include "platform/save/SaveDatabase.h"
 #include "runtime/ZellCacheCore.h"
 #include "tests/host/TestHost.h"
+#include "units/UnitAnimation.h"
+#include "units/UnitAttack.h"
 #include "units/UnitDeath.h"
+#include "units/UnitHealth.h"
+#include "units/UnitMovement.h"
 #include "units/arena/Arena.h"
 
 namespace {
@@ -92,6 +96,62 @@ TEST_F(UnitsArena, BothSidesFightFallAndComeBackAndTheAmbushClearsWithoutAnError
                               R"("ambushCleared": true)"})
         EXPECT_NE(line.find(field), std::string::npos) << field << " in " << line;
     EXPECT_EQ(line.find('\n'), std::string::npos);
+}
+
+// The two neutrals come from their spawners at start: the scout walks on the arrow keys and jumps
+// on Space, the runner laps its pillar on its own; neither ever strikes, and a lethal blow leaves
+// both standing.
+TEST_F(UnitsArena, TheScoutWalksAndJumpsOnTheKeysAndTheRunnerLapsWithoutEitherFighting) {
+    ASSERT_TRUE(host.GetEngine().LoadSceneNow("UnitsArena"));
+    host.Step(45);
+    auto* scout = FindObjectOfType<N3::Movables::UnitFirstPersonMovable>();
+    auto* runner = FindObjectOfType<Arena::ArenaLapRunner>();
+    ASSERT_TRUE(scout && runner);
+    auto* runnerMover = runner->GetComponent<N3::Movables::UnitMovableCharacterControllerAttached>();
+    ASSERT_NE(runnerMover, nullptr);
+    for (Component* neutral : {static_cast<Component*>(scout), static_cast<Component*>(runner)}) {
+        SceneObject* o = neutral->GetSceneObject();
+        EXPECT_NE(o->GetComponent<N1::Main::UnitNoAttack>(), nullptr) << o->Name();
+        EXPECT_NE(o->GetComponent<N7::Components::UnitDeathEmpty>(), nullptr) << o->Name();
+    }
+    EXPECT_TRUE(scout->cachedGroundedStatus) << "the scout stands on the field";
+    EXPECT_FLOAT_EQ(scout->velocity.y, -2);
+
+    Transform& at = *scout->GetTransform();
+    const Vector3 start = at.Position();
+    host.KeyDown(KeyCode::RightArrow);
+    host.StepSeconds(1);
+    host.KeyUp(KeyCode::RightArrow);
+    host.Step(10);
+    EXPECT_GT(at.Position().x, start.x + 2) << "the right arrow walks the scout east";
+    EXPECT_NEAR(at.Position().y, start.y, 0.05f);
+    const Vector3 walked = at.Position();
+    host.Step(30);
+    EXPECT_NEAR(Vec::Distance(at.Position(), walked), 0, 0.01f) << "no key: the scout stands";
+
+    auto* animator = scout->GetComponent<N1::Main::UnitFirstPersonAnimator>();
+    ASSERT_TRUE(animator && animator->AnimatorComponent());
+    host.PressKey(KeyCode::Space);
+    host.Step(12);
+    EXPECT_GT(at.Position().y, start.y + 0.5f) << "Space jumps";
+    EXPECT_TRUE(animator->AnimatorComponent()->GetBool("MidAirState"));
+    host.StepSeconds(1.5f);
+    EXPECT_NEAR(at.Position().y, start.y, 0.05f) << "and the scout lands";
+    EXPECT_FALSE(animator->AnimatorComponent()->GetBool("MidAirState"));
+
+    // The runner comes round its loop while the fighters clash.
+    host.StepSeconds(20);
+    EXPECT_GE(runner->laps, 1) << "stuck before waypoint " << runner->NextWaypoint();
+
+    // A blow that would kill leaves a neutral on the field: its death does nothing.
+    auto* damageable = scout->GetComponent<N1::Main::UnitDamageable>();
+    ASSERT_NE(damageable, nullptr);
+    damageable->ApplyDamage(1000);
+    host.Step(200);
+    EXPECT_LE(damageable->unitHealth->health, 0);
+    EXPECT_TRUE(scout->GetSceneObject()->ActiveInHierarchy());
+    EXPECT_EQ(host.Logs().Count(LogLevel::Error), 0);
+    EXPECT_EQ(host.Logs().Count(LogLevel::Warning), 0);
 }
 
 }  // namespace

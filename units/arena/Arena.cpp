@@ -192,6 +192,32 @@ void ArenaTapToSendWave::Update() {
     if (ArenaSide* s = side.Get()) s->SendWave();
 }
 
+void ArenaLapRunner::Start() {
+    route_ = Platform::Engine::Current()->FindObjectOfType<ArenaLapRoute>();
+    movable_ = GetComponent<N1::Main::UnitMovable>();
+}
+
+void ArenaLapRunner::Update() {
+    ArenaLapRoute* route = route_.Get();
+    N1::Main::UnitMovable* mover = movable_.Get();
+    if (!route || !mover || route->waypoints.empty()) return;
+    const int count = static_cast<int>(route->waypoints.size());
+    if (next_ >= count) next_ = 0;
+    Platform::SceneObject* target = route->waypoints[next_].Get();
+    if (!target) return;
+    Platform::Transform& self = *GetTransform();
+    Platform::Vector3 toTarget = target->GetTransform().Position() - self.Position();
+    toTarget.y = 0;
+    if (Platform::Vec::Magnitude(toTarget) < reachDistance) {
+        next_ = (next_ + 1) % count;
+        if (next_ == 0) ++laps;
+        return;
+    }
+    const Platform::Vector3 heading = Platform::Vec::Normalized(toTarget);
+    mover->SetDirection(heading);
+    self.SetRotation(Platform::Quat::LookRotation(heading, {0, 1, 0}));
+}
+
 void ArenaAmbushMessage::Start() {
     if (Platform::Text* text = message.Get()) text->GetSceneObject()->SetActive(false);
     if (N1::Main::UnitCounter* c = counter.Get())

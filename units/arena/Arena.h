@@ -101,6 +101,30 @@ public:
     void Update() override;
 };
 
+// A loop of waypoints on the field for lap runners.
+class ArenaLapRoute : public Platform::Component {
+public:
+    std::vector<Platform::Ref<Platform::SceneObject>> waypoints;
+};
+
+// Steers a unit whose mover only follows its Direction (the character-controller mover) round the
+// scene's lap route, turning it to face the way it runs. A runner comes from the pool, so it finds
+// the route itself, once.
+class ArenaLapRunner : public Platform::Component {
+public:
+    float reachDistance = 0.6f;  // a waypoint closer than this (on the ground) counts as reached
+    int laps = 0;                // times the loop came round to its first waypoint again
+
+    void Start() override;
+    void Update() override;
+    int NextWaypoint() const { return next_; }
+
+private:
+    Platform::Ref<ArenaLapRoute> route_;
+    Platform::Ref<N1::Main::UnitMovable> movable_;
+    int next_ = 0;
+};
+
 // Shows a message for a while when the ambush zone's counter clears.
 class ArenaAmbushMessage : public Platform::Component {
 public:

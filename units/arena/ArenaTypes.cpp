@@ -23,6 +23,8 @@ void RegisterUnitsArenaTypes(Platform::TypeRegistry& reg) {
         .Field("enemySide", &NearestEnemyTarget::enemySide).Range(0, ArenaSide::kMaxSides - 1)
         .Field("fallbackPosition", &NearestEnemyTarget::fallbackPosition);
     reg.Component<ArenaTapToSendWave>("ArenaTapToSendWave").Field("side", &ArenaTapToSendWave::side);
+    reg.Component<ArenaLapRoute>("ArenaLapRoute").Field("waypoints", &ArenaLapRoute::waypoints);
+    reg.Component<ArenaLapRunner>("ArenaLapRunner").Field("reachDistance", &ArenaLapRunner::reachDistance).Range(0.01, 1e4);
     reg.Component<ArenaAmbushMessage>("ArenaAmbushMessage")
         .Field("counter", &ArenaAmbushMessage::counter)
         .Field("message", &ArenaAmbushMessage::message)

@@ -8,12 +8,16 @@
 #include <vector>
 
 #include "app/GameSetup.h"
+#include "flow/FinishScreen.h"
+#include "flow/GameProgressionDatabase.h"
 #include "flow/GameStateMachine.h"
+#include "flow/LevelLoaders.h"
 #include "kit/behaviours/Behaviours.h"
 #include "kit/health/Collectables.h"
 #include "kit/health/Health.h"
 #include "kit/health/Interactors.h"
 #include "kit/health/UnitHasher.h"
+#include "kit/pools/ScenePools.h"
 #include "kit/showcase/KitShowcase.h"
 #include "kit/spawners/Appliers.h"
 #include "kit/spawners/Spawners.h"
@@ -23,6 +27,7 @@
 #include "platform/render/WindowHost.h"
 #include "platform/save/SaveDatabase.h"
 #include "runtime/Refs.h"
+#include "runtime/SceneContext.h"
 #include "runtime/ZellCacheCore.h"
 #include "tests/host/TestHost.h"
 
@@ -46,6 +51,13 @@ protected:
     template <class T>
     T* Find() {
         return host.GetEngine().FindObjectOfType<T>(true);
+    }
+    // A tap on the middle of the screen element that carries a T.
+    template <class T>
+    void TapOn() {
+        T* target = Find<T>();
+        ASSERT_NE(target, nullptr);
+        host.Tap(target->template GetComponent<RectTransform>()->ScreenRect().Center());
     }
 
     ScopedSaveDatabase save;
@@ -74,6 +86,18 @@ TEST_F(KitShowcaseScene, TheTourWalksThroughPickUpsHazardsPadsAndSpawnersToTheFi
     auto* bar = Find<Tessel::UI::PlayerToFinishFillBar>();
     ASSERT_TRUE(health && bar && bar->_image);
     EXPECT_EQ(Find<Tessel::UnitHasher>()->Enemies().size(), 1u) << "the scarecrow";
+    auto* context = Find<Tessel::SceneContext>();
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->finish.Get(), finish) << "the scene's context names its finish";
+    auto* lanterns = Find<Tessel::Gameplay::ObjectPool>();
+    ASSERT_NE(lanterns, nullptr);
+    const auto litLanterns = [&] {
+        int lit = 0;
+        for (Transform* child : lanterns->GetTransform()->Children()) lit += child->GetSceneObject()->ActiveSelf();
+        return lit;
+    };
+    EXPECT_EQ(lanterns->GetTransform()->ChildCount(), 3);
+    EXPECT_EQ(litLanterns(), 0) << "the ring waits switched off";
 
     int frames = 0;
     float lowest = health->CurrentPoints();
@@ -92,6 +116,9 @@ TEST_F(KitShowcaseScene, TheTourWalksThroughPickUpsHazardsPadsAndSpawnersToTheFi
     EXPECT_EQ(health->CurrentPoints(), 100);
     EXPECT_FLOAT_EQ(bar->_image->FillAmount(), 1);
     EXPECT_GE(showcase->Spawned(), 10) << "crates, gems, balls and the gift";
+    EXPECT_EQ(litLanterns(), 3) << "the pad lit the whole ring";
+    SceneObject* first = lanterns->GetTransform()->GetChild(0)->GetSceneObject();
+    EXPECT_EQ(lanterns->Spawn(), first) << "a ring hands the first lantern out again";
     std::vector<Tessel::Gameplay::Coin*> coins;
     host.GetEngine().FindObjectsOfType(coins, true);
     EXPECT_TRUE(coins.empty()) << "picked coins are gone a second later";
@@ -114,6 +141,30 @@ TEST_F(KitShowcaseScene, AKeyTakesThePlayerFromTheTour) {
     host.Step(60);
     EXPECT_EQ(movement->GetTransform()->Position(), at) << "no key held: the player stands";
     EXPECT_FALSE(tour->Finished());
+}
+
+// The buttons under the money lead into the game: RESUME to the level played last, LEVEL 1 to the
+// first one. The developer's money tap adds its amount to the saved money.
+TEST_F(KitShowcaseScene, ItsButtonsLeadIntoTheGameAndTheDeveloperTapAddsMoney) {
+    host.Step(2);
+    auto* db = Find<Tessel::Databases::GameProgressionDatabase>();
+    ASSERT_NE(db, nullptr);
+    const float money = db->Money.Value();
+    TapOn<Tessel::GiveMeMoney>();
+    host.Step(2);
+    EXPECT_FLOAT_EQ(db->Money.Value(), money + 100);
+
+    db->LastSceneNumber.SetValue(3);
+    TapOn<Tessel::UI::GoRecentLevelOnClick>();
+    host.Step(2);
+    EXPECT_EQ(host.GetEngine().ActiveScene()->Name(), "Level_3");
+
+    ASSERT_TRUE(host.GetEngine().LoadSceneNow("KitShowcase"));
+    host.Step(2);
+    TapOn<Tessel::UI::LoadLevelOnClick>();
+    host.Step(2);
+    EXPECT_EQ(host.GetEngine().ActiveScene()->Name(), "Level_1");
+    EXPECT_EQ(host.Logs().Count(LogLevel::Error), 0);
 }
 
 }  // namespace
