@@ -244,8 +244,9 @@ void GhostDriver::OnRaceStarted() {
     // The player's car as it starts this race: the run is only shown when it was made with it.
     std::string mismatch;
     if (run->car != player->Config()->carName) mismatch = "it was driven with the " + run->car;
-    else if (run->parameters != CarParametersNow(*player)) mismatch = "the car was upgraded since";
+    // The strip before the car: a run made on other data differs in both, and it is the strip that changed.
     else if (run->track != TrackNow()) mismatch = "the strip changed";
+    else if (run->parameters != CarParametersNow(*player)) mismatch = "the car was upgraded since";
     else if (run->fps != Platform::Engine::Current()->TargetFrameRate()) mismatch = "it ran at another frame rate";
     if (!mismatch.empty()) {
         Platform::Log::Info("Ghost of {0} dropped: {1}", scene, mismatch);
