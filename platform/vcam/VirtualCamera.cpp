@@ -38,8 +38,20 @@ CameraState BlendCameraStates(const CameraState& a, const CameraState& b, float 
     t = Mathf::Clamp01(t);
     CameraState s;
     s.position = Vec::LerpUnclamped(a.position, b.position, t);
-    s.rotation = Quat::Slerp(a.rotation, b.rotation, t);
     s.fieldOfView = Mathf::LerpUnclamped(a.fieldOfView, b.fieldOfView, t);
+    s.rotation = Quat::Slerp(a.rotation, b.rotation, t);
+    if (!a.hasLookPoint || !b.hasLookPoint) return s;
+    s.lookPoint = Vec::LerpUnclamped(a.lookPoint, b.lookPoint, t);
+    s.hasLookPoint = true;
+    // Aiming needs a direction at every end and on the way; too close to a look point, slerp.
+    const Vector3 toA = a.lookPoint - a.position, toB = b.lookPoint - b.position, to = s.lookPoint - s.position;
+    constexpr float kNear = 1e-6f;
+    if (Vec::SqrMagnitude(toA) < kNear || Vec::SqrMagnitude(toB) < kNear || Vec::SqrMagnitude(to) < kNear) return s;
+    // Each end's rotation as its aim times what it adds on top (noise, an aim still damping in), so
+    // the ends come out exactly as the shots are.
+    const Quaternion aimA = Quat::LookRotation(toA, Vectors::Up), aimB = Quat::LookRotation(toB, Vectors::Up);
+    const Quaternion restA = Quat::Inverse(aimA) * a.rotation, restB = Quat::Inverse(aimB) * b.rotation;
+    s.rotation = glm::normalize(Quat::LookRotation(to, Vectors::Up) * Quat::Slerp(restA, restB, t));
     return s;
 }
 
@@ -138,8 +150,11 @@ void VirtualCamera::UpdateCameraState(float seconds) {
     }
 
     // Aim: turn towards the look-at target.
+    state_.hasLookPoint = false;
     if (Transform* look = LookAt()) {
         Vector3 point = look->Position() + look->Rotation() * lookAtOffset;
+        state_.lookPoint = point;
+        state_.hasLookPoint = true;
         Vector3 dir = point - position;
         if (Vec::SqrMagnitude(dir) > 1e-10f) {
             Quaternion desired = Quat::LookRotation(dir, Vectors::Up);

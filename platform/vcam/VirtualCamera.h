@@ -21,9 +21,15 @@ struct CameraState {
     Vector3 position{0, 0, 0};
     Quaternion rotation{1, 0, 0, 0};
     float fieldOfView = 60.0f;  // vertical, degrees
+    // The point the shot aims at, when it has a look-at target.
+    Vector3 lookPoint{0, 0, 0};
+    bool hasLookPoint = false;
 };
 
-// Position and field of view interpolated, rotation slerped; t in [0, 1] (0 gives a, 1 gives b).
+// Position and field of view interpolated; t in [0, 1] (0 gives a, 1 gives b). When both shots aim
+// at a point, the blend looks at the interpolated point (what each shot adds to its aim, its noise,
+// is slerped on top), so a blend between shots of one car keeps the car in view however far the two
+// shots face apart; otherwise the rotation is slerped.
 CameraState BlendCameraStates(const CameraState& a, const CameraState& b, float t);
 
 // Body stage: keeps the follow target framed at cameraDistance in front of the camera, looking

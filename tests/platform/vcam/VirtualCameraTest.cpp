@@ -1,6 +1,7 @@
 // Virtual cameras and the brain: who leads, how switches blend, framing, aim and noise.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/TypeRegistry.h"
@@ -472,4 +473,30 @@ TEST_F(VirtualCameraTest, DifferentSeedsShakeDifferently) {
     };
     EXPECT_EQ(offsetsOf(1), offsetsOf(1)) << "the same seed repeats exactly";
     EXPECT_NE(offsetsOf(1), offsetsOf(2));
+}
+
+// A shot in front of a car looking back at it hands over to one behind it looking ahead: the blend
+// aims at the point between the two look points all the way, so the car stays in the middle of the
+// picture instead of the view swinging round through the scenery beside the road.
+TEST_F(VirtualCameraTest, ABlendBetweenShotsOfOneTargetKeepsTheTargetInView) {
+    SceneObject* car = SceneObject::Create("Car");
+    car->GetTransform().SetPosition({0, 0, 50});
+    VirtualCamera* front = MakeVcam("Front", 10, {8, 6, 80});
+    VirtualCamera* behind = MakeVcam("Behind", 5, {3, 17, -20});
+    for (VirtualCamera* shot : {front, behind}) shot->SetLookAt(&car->GetTransform());
+    host.Step();
+    ASSERT_EQ(brain->ActiveVirtualCamera(), front);
+
+    brain->defaultBlend = 1.0f;
+    behind->priority = 20;
+    float worst = 0;
+    for (int frame = 0; frame <= 100; ++frame) {  // the switch frame, then the second the blend takes
+        host.Step();
+        const Transform& cam = *camera->GetTransform();
+        const Vector3 toCar = Vec::Normalized(car->GetTransform().Position() - cam.Position());
+        worst = std::max(worst, std::acos(std::clamp(Vec::Dot(cam.Forward(), toCar), -1.0f, 1.0f)) * Mathf::Rad2Deg);
+    }
+    EXPECT_FALSE(brain->IsBlending());
+    EXPECT_LT(worst, 1.0f) << "degrees between the view and the car at the worst moment of the blend";
+    EXPECT_LT(Quat::Angle(camera->GetTransform()->Rotation(), behind->State().rotation), 0.01f) << "ends on the shot";
 }
