@@ -84,11 +84,15 @@ void BM_Level1MidRaceOffscreenFrame(benchmark::State& state) {
     Platform::SceneManager::Install(engine);
     // A whole race drawn first: the GL driver compiles its shader variants as it first meets each state
     // (its compiler allocates through operator new too), and the game's pools and lists grow once.
+    // Four of them: from the second on the ghost of the first run drives beside the player, as in the
+    // measured race, and the tween pool has met its busiest moments (a turbo's pops, the messages).
     HeapPeaks heap;
-    engine.LoadSceneNow(engine.BuildIndexOf("Level_1"));
-    for (int i = 0; i < 1200; ++i) {
-        engine.Step();
-        heap.Sample();
+    for (int race = 0; race < 4; ++race) {
+        engine.LoadSceneNow(engine.BuildIndexOf("Level_1"));
+        for (int i = 0; i < 1200; ++i) {
+            engine.Step();
+            heap.Sample();
+        }
     }
     engine.LoadSceneNow(engine.BuildIndexOf("Level_1"));
     // Into the race: the start tap, a few shifts, both cars on the road.

@@ -16,14 +16,14 @@ public:
     std::string carName;
     // Object template of the car's visible model (data/templates/<name>.json); empty when none.
     std::string carViewModel;
-    float maxSpeed = 0;                // world units per second, editor range 0..300
-    float additionalPerfectSpeed = 0;  // hidden, 0..100
+    float maxSpeed = 0;                // metres per second, editor range 0..120
+    float additionalPerfectSpeed = 0;  // metres per second, hidden, 0..40
     std::int32_t gearsCount = 0;       // 1..10
     float slowDownTime = 0.5f;         // seconds, 0.1..2
     float transmissionDelay = 0;       // seconds, hidden
     float acceleration = 0;            // 500..10000
     float accelerationLimit = 0;       // revolutions per frame, 20..1000
-    float deceleration = 1;            // 0.05..2
+    float deceleration = 0.4f;         // metres per second lost per unit of moment and gear, 0.02..0.8
     float decelerationLimit = 0;       // 0.05..2
     float turboMultiplier = 2;         // extra speed gaps during a turbo, 0.1..5
     float turboJerk = 10;              // moment while a turbo runs, 0.1..10

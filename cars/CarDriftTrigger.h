@@ -29,8 +29,8 @@ public:
     // The share of the revolutions a cut keeps, drawn from the entering car's own random stream.
     static constexpr float kMinRpmShare = 0.35f;
     static constexpr float kMaxRpmShare = 0.65f;
-    // Speed at which a swing lasts 1 / driftTime seconds; faster cars swing for less.
-    static constexpr float kReferenceSpeed = 25.0f;
+    // Speed (m/s) at which a swing lasts 1 / driftTime seconds; faster cars swing for less.
+    static constexpr float kReferenceSpeed = 10.0f;
     // The smoke outlives the swing and its return by this much, seconds.
     static constexpr float kSmokeTail = 0.3f;
 

@@ -8,10 +8,6 @@
 
 namespace Kavo::Source::Cars {
 
-namespace {
-constexpr float kSpeedFloor = 5.0f;
-}
-
 Platform::Rigidbody& CarPhysicsBodyMovement::Body() {
     if (Platform::Rigidbody* body = _physicsBody.Get()) return *body;
     Platform::Rigidbody* found = GetComponent<Platform::Rigidbody>();

@@ -12,10 +12,6 @@
 
 namespace Kavo::Source::Cars {
 
-namespace {
-constexpr float kSpeedFloor = 5.0f;
-}
-
 Platform::SplineFollower& CarSplineMovement::Follower() {
     if (Platform::SplineFollower* f = splineFollower.Get()) return *f;
     Platform::SplineFollower* found = GetComponent<Platform::SplineFollower>();

@@ -152,6 +152,11 @@ void CarWheelSpeed::OnSetup() {
     _carSelectableView = Owner()->GetModule<CarSelectableView>();
 }
 
+float CarWheelSpeed::WheelRadiusOf(const CarViewModel& model) {
+    const auto* shape = model.GetComponent<CarModelShape>();
+    return shape && shape->wheelRadius > 0.0f ? shape->wheelRadius : kDefaultWheelRadius;
+}
+
 void CarWheelSpeed::Run() {
     if (!_isOn) return;
     const float speed = Owner()->CurrentSpeed();
@@ -159,7 +164,11 @@ void CarWheelSpeed::Run() {
     CarSelectableView* view = _carSelectableView.Get();
     CarViewModel* model = view ? view->CurrentViewModel() : nullptr;
     if (!model) return;
-    _speedVector.x = speed * SpeedMultiplier * Platform::Time::DeltaTime();
+    if (_spunModel.Get() != model) {
+        _spunModel = model;
+        _wheelRadius = WheelRadiusOf(*model);
+    }
+    _speedVector.x = SpinDegreesPerSecond(speed, _wheelRadius) * Platform::Time::DeltaTime();
     for (const Platform::Ref<CarWheel>& ref : model->Wheels())
         if (CarWheel* wheel = ref.Get()) wheel->GetTransform()->Rotate(_speedVector, Platform::Space::Self);
 }

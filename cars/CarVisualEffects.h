@@ -26,6 +26,7 @@ namespace Kavo::Source::Cars {
 class CarEngine;
 class CarSelectableView;
 class CarTransmission;
+class CarViewModel;
 
 // A model's exhaust: the regular flames of its pipes, and a boosted flame made beside each of them
 // from a template on the first enabling.
@@ -86,12 +87,17 @@ public:
     void OnEnable() override;
 };
 
-// A car module: once the race has started, turns the shown model's wheels about their axles by 100
-// degrees per unit of speed per second.
+// A car module: once the race has started, turns the shown model's wheels about their axles as
+// wheels of the model's radius (its CarModelShape) rolling at the car's speed.
 class CarWheelSpeed : public Development::Global::Code::Units::N1::Main::Module<Car, CarWheelSpeed>,
                       public Kavo::Global::Cache::IZellRun {
 public:
-    static constexpr float SpeedMultiplier = 100.0f;
+    // The radius of a model without a CarModelShape, metres.
+    static constexpr float kDefaultWheelRadius = 0.36f;
+    // Degrees per second of a wheel of `radius` metres rolling at `speed` metres per second.
+    static float SpinDegreesPerSecond(float speed, float radius) { return speed / radius * Platform::Mathf::Rad2Deg; }
+    // The radius the spin uses for `model`.
+    static float WheelRadiusOf(const CarViewModel& model);
 
     bool IsOn() const { return _isOn; }
     void Run() override;
@@ -102,6 +108,9 @@ protected:
 
 private:
     Platform::Ref<CarSelectableView> _carSelectableView;
+    // The model last spun and its wheels' radius, read again only when the shown model changes.
+    Platform::Ref<CarViewModel> _spunModel;
+    float _wheelRadius = kDefaultWheelRadius;
     Platform::Vector3 _speedVector{0, 0, 0};
     bool _isOn = false;
 };

@@ -96,9 +96,9 @@ void DriftZoneMarkings::Awake() {
     Transform* chevrons = p.Group("Chevrons");
     const int n = std::max(0, approachChevrons);
     for (int i = 0; i < n; ++i) {
-        // From approachChevronsSpan metres before the zone to 10 m before it.
+        // From approachChevronsSpan metres before the zone to 4 m before it.
         const float u = n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 1.0f;
-        const float z = -10.0f - (std::max(approachChevronsSpan, 10.0f) - 10.0f) * std::pow(1.0f - u, 1.5f);
+        const float z = -4.0f - (std::max(approachChevronsSpan, 4.0f) - 4.0f) * std::pow(1.0f - u, 1.5f);
         for (float lane : {-0.5f, 0.5f}) {
             const float x = lane * lanes;
             const Platform::Vector2 tip{x, z + 1.4f};

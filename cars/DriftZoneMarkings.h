@@ -12,8 +12,9 @@ class DriftZoneMarkings : public Platform::Component {
 public:
     // Metres before the zone at which the signs stand; the lane chevrons lie in the last
     // approachChevronsSpan metres of that.
-    float warningDistance = 150;
-    float approachChevronsSpan = 90;
+    // 60 m: over a second ahead of a car in gear 3 or 4.
+    float warningDistance = 60;
+    float approachChevronsSpan = 36;
     int approachChevrons = 4;
     // Metres of road the bars cover from the zone's start.
     float barsLength = 12;

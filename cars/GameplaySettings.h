@@ -32,16 +32,17 @@ struct CarSpeedometerColors {
     Platform::Color badFitColor = Platform::Color::Red();
 };
 
+// Speeds in metres per second, like every speed and distance of the car model (1 unit = 1 m).
 struct CarMaxValues {
     float maxAcceleration = 9000;
     float maxAccelerationLimit = 1000;
-    float maxSpeed = 300;
+    float maxSpeed = 120;
     float maxGear = 6;
     float maxTransmissionDelay = 5;  // seconds
-    float maxDeceleration = 5;
+    float maxDeceleration = 2;
     float minTransmissionDelay = 0.05f;  // seconds
-    float minDeceleration = 0.1f;
-    float minDriftSpeed = 20;
+    float minDeceleration = 0.04f;
+    float minDriftSpeed = 8;
 };
 
 // Charge is a fraction from 0 to 1.

@@ -226,26 +226,32 @@ void GhostDriver::ShowModel(const std::string& templateName) {
     }
 }
 
+void GhostDriver::Retire() {
+    // No run to show: the unseen car would drive the whole race for nothing.
+    GetSceneObject()->SetActive(false);
+}
+
 void GhostDriver::OnRaceStarted() {
     _run.reset();
     _next = 0;
     _crossedAt = -1;
     Car* ghost = GetComponent<Car>();
     PlayerCar* player = PlayerCar::Instance();
-    if (!ghost || !player || !player->Config() || !GhostStore::Enabled()) return;
+    if (!ghost || !player || !player->Config() || !GhostStore::Enabled()) return Retire();
     const std::string scene = SceneNow();
     std::optional<GhostRun> run = GhostStore::Best(scene);
-    if (!run) return;
+    if (!run) return Retire();
     // The player's car as it starts this race: the run is only shown when it was made with it.
     std::string mismatch;
     if (run->car != player->Config()->carName) mismatch = "it was driven with the " + run->car;
-    else if (run->parameters != CarParametersNow(*player)) mismatch = "the car was upgraded since";
+    // The strip before the car: a run made on other data differs in both, and it is the strip that changed.
     else if (run->track != TrackNow()) mismatch = "the strip changed";
+    else if (run->parameters != CarParametersNow(*player)) mismatch = "the car was upgraded since";
     else if (run->fps != Platform::Engine::Current()->TargetFrameRate()) mismatch = "it ran at another frame rate";
     if (!mismatch.empty()) {
         Platform::Log::Info("Ghost of {0} dropped: {1}", scene, mismatch);
         GhostStore::Forget(scene);
-        return;
+        return Retire();
     }
     ghost->Randomness().Reseed(run->seed);
     ghost->SetConfig(player->Config());

@@ -111,6 +111,7 @@ public:
 
 private:
     void OnRaceStarted();
+    void Retire();
     void Hide();
     void ShowModel(const std::string& templateName);
 

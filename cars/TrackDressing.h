@@ -55,7 +55,7 @@ public:
 
 class TrackDressing : public Platform::Component {
 public:
-    float length = 1100;         // metres from the start line to the finish line
+    float length = 440;          // metres from the start line to the finish line
     float runOut = 250;          // road beyond the finish line, where the cars slow down out of sight
     float laneSpacing = 4.8f;    // between the two lanes' centres
     float stripeSpacing = 12;    // period of the dashes between the lanes

@@ -113,7 +113,7 @@ def slow_opponent_data():
     scratch = tempfile.mkdtemp(prefix="economy-data-")
     data = os.path.join(scratch, "data")
     shutil.copytree(DATA, data)
-    slow = dict(record("Cars/Hornet"), carName="EconomySnail", maxSpeed=100, acceleration=500)
+    slow = dict(record("Cars/Hornet"), carName="EconomySnail", maxSpeed=40, acceleration=500)
     with open(os.path.join(data, "resources", "Cars", "EconomySnail.json"), "w") as f:
         json.dump({"type": "CarConfig", "fields": slow}, f)
     with open(os.path.join(data, "resources", "Leagues", "Rookie.json"), "w") as f:

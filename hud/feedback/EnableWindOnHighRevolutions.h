@@ -16,7 +16,7 @@ class Car;
 class EnableWindOnHighRevolutions : public Platform::Component {
 public:
     Platform::Ref<Car> car;  // empty: the car on this object or above it
-    int speedToEnable = 3000;
+    int speedToEnable = 40;  // metres per second
     Platform::Ref<Platform::ParticleSystem> wind;
     bool _lastActive = false;
 

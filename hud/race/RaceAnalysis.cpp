@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cars/CarMovement.h"
+
 namespace Kavo::Source::Cars {
 namespace {
 
@@ -36,7 +38,7 @@ float CarRaceRecord::FinishTimeOrEstimate(float length) const {
     if (Finished()) return FinishTime();
     if (samples.empty()) return 0;
     const RaceSample& last = samples.back();
-    return last.time + std::max(0.0f, length - last.distance) / std::max(last.speed, 1.0f);
+    return last.time + std::max(0.0f, length - last.distance) / std::max(last.speed, 0.4f);
 }
 
 RaceSample CarRaceRecord::At(float time) const {
@@ -149,7 +151,7 @@ private:
         moment_ += dt_;
         if (neutral_) {
             const float amount = m_.deceleration * Clamp(moment_, 0, m_.decelerationLimit) * static_cast<float>(gear_);
-            v_ = v_ <= 5 ? 5 : std::max(0.0f, v_ - amount);
+            v_ = v_ <= CarMovement::kSpeedFloor ? CarMovement::kSpeedFloor : std::max(0.0f, v_ - amount);
             lastV_ = v_;
             afterSlowDown_ = true;
             return;

@@ -65,7 +65,7 @@ struct CarRaceRecord {
     bool Finished() const { return splits[3] >= 0; }
     float FinishTime() const { return splits[3]; }
     // The finish time, or while the car has not crossed, its last sample carried on at its last
-    // speed (at least 1 m/s); 0 without samples.
+    // speed (at least 0.4 m/s); 0 without samples.
     float FinishTimeOrEstimate(float length) const;
     // The sample nearest before `time` and the one after, blended; the last one past the end.
     RaceSample At(float time) const;

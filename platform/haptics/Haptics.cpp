@@ -12,7 +12,9 @@
 namespace Platform {
 namespace {
 struct HapticsState {
-    std::deque<HapticPulse> recent;
+    // Room for the whole record from the start: filling it allocates nothing mid-race.
+    HapticsState() { recent.reserve(Haptics::kRecent); }
+    std::vector<HapticPulse> recent;
     std::function<void(float, float)> device;
 };
 HapticsState& State() {
@@ -39,19 +41,17 @@ void Haptics::Vibrate(float durationSeconds, float amplitude, std::string_view s
     pulse.muted = !Enabled();
     const bool send = s.device && !pulse.muted && pulse.duration > 0.0f && pulse.amplitude > 0.0f;
     const float duration = pulse.duration, strength = pulse.amplitude;
-    // A full record shifts along instead of dropping its front: pushing and popping would make the
-    // deque take and free blocks as it goes, an allocation every few pulses mid-race.
+    // A full record shifts along and keeps its storage.
     if (s.recent.size() >= kRecent && !s.recent.empty()) {
         std::move(s.recent.begin() + 1, s.recent.end(), s.recent.begin());
         s.recent.back() = std::move(pulse);
     } else {
         s.recent.push_back(std::move(pulse));
     }
-    while (s.recent.size() > kRecent) s.recent.pop_front();
     if (send) s.device(duration, strength);
 }
 
-const std::deque<HapticPulse>& Haptics::RecentPulses() { return State().recent; }
+const std::vector<HapticPulse>& Haptics::RecentPulses() { return State().recent; }
 void Haptics::SetDevice(std::function<void(float, float)> device) { State().device = std::move(device); }
 void Haptics::Clear() { State().recent.clear(); }
 

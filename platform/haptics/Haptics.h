@@ -4,7 +4,6 @@
 // The player's vibration setting (stored preference "HapticsEnabled") silences the hardware; silenced
 // pulses are still recorded, marked muted.
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -34,7 +33,7 @@ public:
     // sent to the device.
     static void Vibrate(float durationSeconds, float amplitude, std::string_view source = {});
     // The most recent pulses, oldest first (at most kRecent).
-    static const std::deque<HapticPulse>& RecentPulses();
+    static const std::vector<HapticPulse>& RecentPulses();
     static constexpr std::size_t kRecent = 64;
     // Where pulses go besides the record (duration s, amplitude 0..1); empty: nowhere.
     static void SetDevice(std::function<void(float, float)> device);

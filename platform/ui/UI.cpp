@@ -364,10 +364,10 @@ void Text::Paint(UiPainter& painter, const UiMatrix& toScreen, const Rect& rect)
 
 // ---- Arcs and plots ----
 
-std::vector<std::vector<Vector2>> ArcImage::BuildShape(const Rect& rect) const {
-    std::vector<std::vector<Vector2>> pieces;
+template <class F>
+void ArcImage::ForEachPiece(const Rect& rect, F&& piece) const {
     const float outer = std::min(rect.width, rect.height) * 0.5f;
-    if (outer <= 0 || thickness <= 0 || startAngle == endAngle) return pieces;
+    if (outer <= 0 || thickness <= 0 || startAngle == endAngle) return;
     const float inner = std::max(0.0f, outer - thickness);
     const Vector2 c = rect.Center();
     // Needle angles: 0 is up, positive turns counter-clockwise; the point at angle a is (-sin a, cos a).
@@ -379,14 +379,23 @@ std::vector<std::vector<Vector2>> ArcImage::BuildShape(const Rect& rect) const {
     hi = std::min(hi, lo + 360.0f);
     // Pieces of at most 10 degrees: each is convex and the curve stays smooth at dial sizes.
     const int steps = std::max(1, static_cast<int>(std::ceil((hi - lo) / 10.0f)));
+    std::vector<Vector2>& points = scratch_;
     for (int i = 0; i < steps; ++i) {
         const float a0 = lo + (hi - lo) * static_cast<float>(i) / static_cast<float>(steps);
         const float a1 = lo + (hi - lo) * static_cast<float>(i + 1) / static_cast<float>(steps);
         // Counter-clockwise: back along the inner edge, then out and along the outer one with rising angle.
-        std::vector<Vector2> piece{at(a1, inner), at(a0, inner), at(a0, outer), at(a1, outer)};
-        if (inner <= 0) piece.erase(piece.begin());
-        pieces.push_back(std::move(piece));
+        points.clear();
+        if (inner > 0) points.push_back(at(a1, inner));
+        points.push_back(at(a0, inner));
+        points.push_back(at(a0, outer));
+        points.push_back(at(a1, outer));
+        piece(points);
     }
+}
+
+std::vector<std::vector<Vector2>> ArcImage::BuildShape(const Rect& rect) const {
+    std::vector<std::vector<Vector2>> pieces;
+    ForEachPiece(rect, [&pieces](const std::vector<Vector2>& p) { pieces.push_back(p); });
     return pieces;
 }
 
@@ -394,11 +403,12 @@ void ArcImage::Paint(UiPainter& painter, const UiMatrix& toScreen, const Rect& r
     Color c = DrawColor();
     if (c.a <= 0) return;
     const bool mirrored = toScreen.a * toScreen.d - toScreen.b * toScreen.c < 0;
-    for (auto& piece : BuildShape(rect)) {
+    // Built in the arc's scratch buffer: a drawn frame allocates nothing.
+    ForEachPiece(rect, [&](std::vector<Vector2>& piece) {
         for (Vector2& p : piece) p = toScreen.Apply(p);
         if (mirrored) std::reverse(piece.begin(), piece.end());
         painter.FillConvex(piece, c);
-    }
+    });
 }
 
 bool ArcImage::HitTest(Vector2 local, const Rect& rect) const {

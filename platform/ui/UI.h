@@ -247,6 +247,12 @@ public:
     std::vector<std::vector<Vector2>> BuildShape(const Rect& rect) const;
     void Paint(UiPainter& painter, const UiMatrix& toScreen, const Rect& rect) const override;
     bool HitTest(Vector2 local, const Rect& rect) const override;
+
+private:
+    // Calls `piece` with each convex piece of the sector, built in the scratch buffer.
+    template <class F>
+    void ForEachPiece(const Rect& rect, F&& piece) const;
+    mutable std::vector<Vector2> scratch_;
 };
 
 // One line of a plot: points in data units, joined in order.

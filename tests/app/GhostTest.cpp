@@ -146,12 +146,27 @@ TEST_F(Ghosts, TheBestRunSurvivesARelaunchAndAnUpgradeDropsIt) {
     ASSERT_TRUE(GhostStore::Best("Level_1")) << "kept in the save";
     // An upgrade of the car the run was made with: the run no longer matches, and goes.
     const std::string key = std::string("Hatch_") + "MaxSpeed";
-    PlayerPrefs::SetFloat(key, 320.0f);
+    PlayerPrefs::SetFloat(key, 101.6f);
     LogCapture logs;
     Race upgraded = Play(App::AutoplayStyle::Good, 5);
     EXPECT_FALSE(upgraded.ghostShown);
     EXPECT_TRUE(logs.Contains("Ghost of Level_1 dropped: the car was upgraded since"));
-    EXPECT_FALSE(upgraded.best && upgraded.best->parameters[0] == 300.0f) << "the old run is gone";
+    EXPECT_FALSE(upgraded.best && upgraded.best->parameters[0] == 100.0f) << "the old run is gone";
+}
+
+TEST_F(Ghosts, ARunMadeOnAnotherStripIsDroppedForTheStripEvenIfTheCarDiffersToo) {
+    Play(App::AutoplayStyle::Perfect, 3);
+    std::optional<GhostRun> run = GhostStore::Best("Level_1");
+    ASSERT_TRUE(run);
+    // As a run kept from before the strips and speeds were in metres.
+    run->track = "length 1100.000, lanes 4.800 apart";
+    run->parameters[0] = 250.0f;
+    GhostStore::Forget("Level_1");
+    ASSERT_TRUE(GhostStore::Offer(*run));
+    LogCapture logs;
+    Race next = Play(App::AutoplayStyle::Good, 5);
+    EXPECT_FALSE(next.ghostShown);
+    EXPECT_TRUE(logs.Contains("Ghost of Level_1 dropped: the strip changed"));
 }
 
 TEST_F(Ghosts, TheSwitchAndTheCommandLineHideTheGhost) {
@@ -170,9 +185,9 @@ TEST_F(Ghosts, TheSwitchAndTheCommandLineHideTheGhost) {
 TEST(GhostRuns, ARunSurvivesItsTextAndBrokenTextIsRefusedWithTheReason) {
     GhostRun run;
     run.scene = "Level_2";
-    run.track = "length 1150.000, lanes 4.800 apart";
+    run.track = "length 460.000, lanes 4.800 apart";
     run.car = "Viper";
-    run.parameters = {300, 3600, 60, 1, 0.5f, 0.25f, 7, 0.4f, 0};
+    run.parameters = {112, 3600, 60, 1, 0.5f, 0.25f, 7, 0.4f, 0};
     run.seed = 77;
     run.finishFrame = 800;
     run.finishTime = 800.0f / 75;

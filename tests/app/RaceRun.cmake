@@ -40,6 +40,37 @@ if(NOT perfect MATCHES "\"passedLevels\": 1, ")
   message(FATAL_ERROR "a won first level does not count as passed: ${perfect}")
 endif()
 
+# One unit is one metre: a well-shifted race on the first strips reads like a street car's, up to
+# 200-340 km/h, and still lasts 10 to 15 s. A speed constant or a length left in the old units moves
+# one of them far outside.
+function(check_units level line)
+  string(JSON top GET "${line}" topSpeed)
+  string(JSON time GET "${line}" playerTime)
+  if(top LESS 200 OR top GREATER 340)
+    message(FATAL_ERROR "a perfect race of Level_${level} tops out at ${top} km/h: ${line}")
+  endif()
+  if(time LESS 10 OR time GREATER 15)
+    message(FATAL_ERROR "a perfect race of Level_${level} lasts ${time} s: ${line}")
+  endif()
+endfunction()
+check_units(1 "${perfect}")
+string(JSON firstTop GET "${perfect}" topSpeed)
+if(firstTop GREATER 320)
+  message(FATAL_ERROR "the first car tops out at ${firstTop} km/h on the first strip: ${perfect}")
+endif()
+foreach(level 3 5)
+  set(save "${WORK}/save-units-${level}")
+  file(REMOVE_RECURSE "${save}")
+  execute_process(
+    COMMAND "${GAME}" --headless --level ${level} --autoplay perfect --report json --seed 11 --save-dir "${save}"
+    OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr RESULT_VARIABLE code)
+  string(REGEX MATCH "{\"scene\"[^\n]*" line "${stdout}")
+  if(NOT code EQUAL 0 OR NOT line)
+    message(FATAL_ERROR "--level ${level} --autoplay perfect exited with ${code}:\n${stdout}\n${stderr}")
+  endif()
+  check_units(${level} "${line}")
+endforeach()
+
 run_race(none 11 none)
 if(NOT none MATCHES "\"result\": \"lose\"" OR NOT none MATCHES "\"shifts\": \\[\\]")
   message(FATAL_ERROR "not shifting did not lose Level_1: ${none}")

@@ -234,8 +234,8 @@ TEST_P(SceneContract, ItsKindOfSceneHasEveryServiceWiredAndItPlaysWithoutAnError
     for (CarDriftTrigger* zone : zones) {
         const float z = zone->GetTransform()->Position().z;
         EXPECT_NE(zone->driftSide, DriftSide::None) << name << ": a zone placed switched off";
-        EXPECT_GT(z, 200.0f) << name << ": a zone too close to the start to be announced";
-        EXPECT_LT(z, dressing->length - 100.0f) << name << ": a zone too close to the finish";
+        EXPECT_GT(z, 80.0f) << name << ": a zone too close to the start to be announced";
+        EXPECT_LT(z, dressing->length - 40.0f) << name << ": a zone too close to the finish";
         auto* marks = zone->GetComponent<DriftZoneMarkings>();
         EXPECT_TRUE(marks && marks->BuiltObjects() > 0) << name << ": a zone without its announcement";
         EXPECT_FALSE(zone->smokeTemplate.empty()) << name;

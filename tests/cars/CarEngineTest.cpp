@@ -117,11 +117,11 @@ TEST(CarEngine, HalfTheRevolutionsInGearOneGiveHalfTheGearsTopSpeed) {
     ASSERT_EQ(engine.LastSpeedOnSlowDown(), 0.0f);
     engine.SetCurrentRevolutions(4500.0f);
     engine.TransferEnergyToMovement();
-    EXPECT_FLOAT_EQ(race.Movement().CurrentSpeed(), 25.0f);
-    EXPECT_FLOAT_EQ(engine.NotEffectedSpeed(), 25.0f);
+    EXPECT_FLOAT_EQ(race.Movement().CurrentSpeed(), 10.0f);
+    EXPECT_FLOAT_EQ(engine.NotEffectedSpeed(), 10.0f);
     engine.SetCurrentRevolutions(9000.0f);
     engine.TransferEnergyToMovement();
-    EXPECT_FLOAT_EQ(race.Player()->CurrentSpeed(), 50.0f);
+    EXPECT_FLOAT_EQ(race.Player()->CurrentSpeed(), 20.0f);
 }
 
 TEST(CarEngine, APerfectShiftFrom7000LandsInAQuarterToAHalfWithinAFifthOfASecond) {
@@ -163,13 +163,13 @@ TEST(CarEngine, APerfectShiftEasesTheSpeedToTheMiddleOfTheNewBandInAThirdOfASeco
         race.Step();
         ++frames;
     }
-    // Gear 2 of 6 on a top speed of 300 spans 50..100; its middle is 75.
-    EXPECT_FLOAT_EQ(engine.LastSpeedOnSlowDown(), 75.0f);
-    EXPECT_NE(std::find(speeds.begin(), speeds.end(), 75.0f), speeds.end());
+    // Gear 2 of 6 on a top speed of 120 m/s spans 20..40; its middle is 30.
+    EXPECT_FLOAT_EQ(engine.LastSpeedOnSlowDown(), 30.0f);
+    EXPECT_NE(std::find(speeds.begin(), speeds.end(), 30.0f), speeds.end());
     EXPECT_NEAR(frames * kDt, 1.0f / 3.0f, 2 * kDt);
     EXPECT_FALSE(engine.AfterSlowDown) << "the ease settled the slow-down";
     race.Step();
-    EXPECT_GE(race.Player()->CurrentSpeed(), 75.0f) << "the transfer goes on from the middle of the band";
+    EXPECT_GE(race.Player()->CurrentSpeed(), 30.0f) << "the transfer goes on from the middle of the band";
 }
 
 struct SlowDownCase {
@@ -228,14 +228,14 @@ TEST(CarEngine, ABadShiftBrakesTheCarInNeutralByDecelerationMomentAndGear) {
     CarEngine& engine = race.Engine();
     race.StartRace();
     race.Step(2);
-    race.Movement().SetSpeed(40.0f);
+    race.Movement().SetSpeed(16.0f);
     engine.SetCurrentRevolutions(8000.0f);
     race.Transmission().TrySwitchUpGear();
     ASSERT_TRUE(engine.IsNeutralGear);
     const float before = race.Player()->CurrentSpeed();
     race.Step(5);
-    // Deceleration 1 x min(0.5 + dt, DecelerationLimit 0.5) x gear 2 = 1 per frame.
-    EXPECT_NEAR(race.Player()->CurrentSpeed(), before - 5.0f, 1e-3f);
+    // Deceleration 0.4 x min(0.5 + dt, DecelerationLimit 0.5) x gear 2 = 0.4 m/s per frame.
+    EXPECT_NEAR(race.Player()->CurrentSpeed(), before - 2.0f, 1e-3f);
     EXPECT_TRUE(engine.AfterSlowDown);
     EXPECT_NEAR(engine.LastSpeedOnSlowDown(), race.Player()->CurrentSpeed(), 1e-4f);
 }
@@ -274,13 +274,13 @@ TEST(CarEngine, ATurboAddsSpeedGapsAboveTheGearsTopAndIgnoresBraking) {
 
     engine.SetCurrentRevolutions(9000.0f);
     race.Step();
-    // Gear 1: top 50, gap 50, turbo multiplier 2.
-    EXPECT_FLOAT_EQ(engine.CurrentAdditionalSpeed, 100.0f);
-    EXPECT_FLOAT_EQ(race.Player()->CurrentSpeed(), 150.0f);
-    EXPECT_FLOAT_EQ(engine.NotEffectedSpeed(), 50.0f);
+    // Gear 1: top 20, gap 20, turbo multiplier 2.
+    EXPECT_FLOAT_EQ(engine.CurrentAdditionalSpeed, 40.0f);
+    EXPECT_FLOAT_EQ(race.Player()->CurrentSpeed(), 60.0f);
+    EXPECT_FLOAT_EQ(engine.NotEffectedSpeed(), 20.0f);
 
     engine.TrySpeedDown(5.0f, 1.0f);
-    EXPECT_FLOAT_EQ(race.Player()->CurrentSpeed(), 150.0f) << "no braking during a turbo";
+    EXPECT_FLOAT_EQ(race.Player()->CurrentSpeed(), 60.0f) << "no braking during a turbo";
 }
 
 TEST(CarEngine, ATurboEndsByItselfAndEasesBackToTheSpeedWithoutIt) {
@@ -336,7 +336,7 @@ TEST(CarEngine, AZeroTransferRangeCountsAsAClimbThatIsCompleteAndNeverDividesByZ
     race.Step(60);
     const float speed = race.Player()->CurrentSpeed();
     EXPECT_TRUE(std::isfinite(speed));
-    EXPECT_FLOAT_EQ(speed, 50.0f) << "the top of gear 1";
+    EXPECT_FLOAT_EQ(speed, 20.0f) << "the top of gear 1";
 }
 
 TEST(CarEngine, AnEngineDestroyedMidRoutineEndsItsRoutinesSilently) {

@@ -35,13 +35,13 @@ TEST(CarSplineMovement, WrittenSpeedsAreClampedToZeroAndTheTopPlusTheTurboExtra)
     EXPECT_EQ(race.Player()->GetComponent<Platform::SplineFollower>()->followSpeed, 42.0f);
 }
 
-TEST(CarSplineMovement, SlowingDownNeverGoesBelowFive) {
+TEST(CarSplineMovement, SlowingDownNeverGoesBelowTwoMetresPerSecond) {
     struct Case {
         float from;
         float step;
         float expected;
     };
-    const Case cases[] = {{3, 1, 5}, {0, 1, 5}, {5, 4, 5}, {20, 4, 16}, {6, 4, 2}, {8, 100, 0}};
+    const Case cases[] = {{1, 0.5f, 2}, {0, 0.5f, 2}, {2, 1.5f, 2}, {8, 1.5f, 6.5f}, {2.5f, 1.5f, 1}, {3, 100, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);
         Race race;
@@ -195,25 +195,25 @@ TEST(CarPhysicsBodyMovement, VelocityStepsAddAlongTheDirectionUntilTheGearCap) {
     c.movement->SetSpeed(10.0f);
     c.movement->SpeedUp(right, 2.0f);
     EXPECT_NEAR(c.movement->CurrentSpeed(), 12.0f, 1e-4f);
-    // Rival: 280 over 6 gears, a gear-1 cap of 46.67.
-    c.movement->SetSpeed(46.7f);
+    // Rival: 112 over 6 gears, a gear-1 cap of 18.67.
+    c.movement->SetSpeed(18.7f);
     c.movement->SpeedUp(right, 2.0f);
-    EXPECT_NEAR(c.movement->CurrentSpeed(), 46.7f, 1e-4f);
-    c.movement->SetSpeed(400.0f);
+    EXPECT_NEAR(c.movement->CurrentSpeed(), 18.7f, 1e-4f);
+    c.movement->SetSpeed(160.0f);
     c.movement->SpeedUp(right, 2.0f);
-    EXPECT_NEAR(c.movement->CurrentSpeed(), 280.0f, 1e-3f) << "pulled back to MaxSpeed";
+    EXPECT_NEAR(c.movement->CurrentSpeed(), 112.0f, 1e-3f) << "pulled back to MaxSpeed";
 }
 
-TEST(CarPhysicsBodyMovement, SlowingDownStepsAgainstTheDirectionAndKeepsAFloorOfFive) {
+TEST(CarPhysicsBodyMovement, SlowingDownStepsAgainstTheDirectionAndKeepsAFloorOfTwoMetresPerSecond) {
     Race race(BodyLevel("Velocity"));
     BodyCar c(race);
     const Vector3 right = Platform::Vectors::Right;
     c.movement->SetSpeed(20.0f);
     c.movement->SpeedDown(right, 4.0f);
     EXPECT_NEAR(c.movement->CurrentSpeed(), 16.0f, 1e-4f);
-    c.movement->SetSpeed(3.0f);
-    c.movement->SpeedDown(right, 1.0f);
-    EXPECT_NEAR(c.movement->CurrentSpeed(), 5.0f, 1e-4f);
+    c.movement->SetSpeed(1.0f);
+    c.movement->SpeedDown(right, 0.5f);
+    EXPECT_NEAR(c.movement->CurrentSpeed(), 2.0f, 1e-4f);
 }
 
 TEST(CarPhysicsBodyMovement, ForceStepsActOverTheNextPhysicsStep) {

@@ -41,7 +41,7 @@ TEST(Car, ALevelFromDataHasBothCarsReadyOnTheirLanesBeforeTheRace) {
     EXPECT_EQ(race.Engine().AccelerationLimit, 50.0f);
     EXPECT_EQ(race.Transmission().MaxGearCount, 6);
     EXPECT_FLOAT_EQ(race.Transmission().Delay(), 0.3f);
-    EXPECT_EQ(race.Movement().MaxSpeed, 300.0f);
+    EXPECT_EQ(race.Movement().MaxSpeed, 120.0f);
     EXPECT_EQ(race.Transmission().CurrentGear(), 1);
 
     // Each follower got its own lane.
@@ -71,7 +71,7 @@ TEST(Car, ARaceStartsBothEnginesAndCarsMoveAlongTheirLanes) {
 TEST(Car, GetParameterWithoutAnUpgradeReturnsTheBaseValue) {
     Race race;
     Car* car = race.Player();
-    EXPECT_EQ(car->GetParameter(CarParameter::MaxSpeed), 300.0f);
+    EXPECT_EQ(car->GetParameter(CarParameter::MaxSpeed), 120.0f);
     EXPECT_EQ(car->GetParameter(CarParameter::GearsCount), 6.0f);
     EXPECT_EQ(car->GetParameter(CarParameter::SlowDownTime), 0.5f);
     EXPECT_EQ(car->GetParameter(CarParameter::AdditionalPerfectSpeed), 0.0f);
@@ -80,10 +80,10 @@ TEST(Car, GetParameterWithoutAnUpgradeReturnsTheBaseValue) {
 TEST(Car, SetParameterStoresForTheCarModelAndLeavesTheModulesAlone) {
     Race race;
     Car* car = race.Player();
-    car->SetParameter(CarParameter::MaxSpeed, 320.0f);
-    EXPECT_EQ(Platform::PlayerPrefs::GetFloat("Starter_MaxSpeed", -1.0f), 320.0f);
-    EXPECT_EQ(car->GetParameter(CarParameter::MaxSpeed), 320.0f);
-    EXPECT_EQ(race.Movement().MaxSpeed, 300.0f) << "only the refresh pushes values into the modules";
+    car->SetParameter(CarParameter::MaxSpeed, 128.0f);
+    EXPECT_EQ(Platform::PlayerPrefs::GetFloat("Starter_MaxSpeed", -1.0f), 128.0f);
+    EXPECT_EQ(car->GetParameter(CarParameter::MaxSpeed), 128.0f);
+    EXPECT_EQ(race.Movement().MaxSpeed, 120.0f) << "only the refresh pushes values into the modules";
 }
 
 TEST(Car, WritingConfigRaisesOnConfigChangedOnceAlsoWithTheSameRecord) {
@@ -108,12 +108,12 @@ TEST(Car, TheRaceStartCopiesUpgradesBoughtBeforeItIntoTheModules) {
     Race race;
     Car* car = race.Player();
     car->SetParameter(CarParameter::GearsCount, 5.9f);
-    car->SetParameter(CarParameter::Deceleration, 9.0f);
+    car->SetParameter(CarParameter::Deceleration, 3.6f);
     car->SetParameter(CarParameter::Acceleration, 3500.0f);
     car->SetParameter(CarParameter::TransmissionDelay, 0.01f);
     race.StartRace();
     EXPECT_EQ(race.Transmission().MaxGearCount, 5) << "truncated toward zero";
-    EXPECT_EQ(race.Engine().Deceleration(), 5.0f) << "clamped to maxDeceleration";
+    EXPECT_EQ(race.Engine().Deceleration(), 2.0f) << "clamped to maxDeceleration";
     EXPECT_EQ(race.Engine().Acceleration, 3500.0f);
     EXPECT_FLOAT_EQ(race.Transmission().Delay(), 0.05f) << "clamped to minTransmissionDelay";
     EXPECT_EQ(car->CurrentGear(), 1.0f);
@@ -121,9 +121,9 @@ TEST(Car, TheRaceStartCopiesUpgradesBoughtBeforeItIntoTheModules) {
 
 TEST(Car, AStoredDecelerationBelowTheMinimumYieldsTheMinimum) {
     Race race;
-    race.Player()->SetParameter(CarParameter::Deceleration, 0.01f);
+    race.Player()->SetParameter(CarParameter::Deceleration, 0.004f);
     race.Player()->UpdateParameter(CarParameter::Deceleration);
-    EXPECT_FLOAT_EQ(race.Engine().Deceleration(), 0.1f);
+    EXPECT_FLOAT_EQ(race.Engine().Deceleration(), 0.04f);
 }
 
 TEST(Car, UpdateParameterOutsideTheEnumerationNamesCarParameter) {
@@ -184,18 +184,18 @@ struct BadConfig {
 TEST(Car, ConfigurationValuesOutsideTheirEditorRangeAreDataErrorsNamingTheField) {
     RegisterTypes();
     const BadConfig cases[] = {
-        {"maxSpeed", R"({"type": "CarConfig", "fields": {"maxSpeed": 300.5}})"},
+        {"maxSpeed", R"({"type": "CarConfig", "fields": {"maxSpeed": 120.5}})"},
         {"gearsCount", R"({"type": "CarConfig", "fields": {"gearsCount": 0}})"},
         {"gearsCount", R"({"type": "CarConfig", "fields": {"gearsCount": 11}})"},
         {"slowDownTime", R"({"type": "CarConfig", "fields": {"slowDownTime": 0.05}})"},
         {"acceleration", R"({"type": "CarConfig", "fields": {"acceleration": 10001}})"},
         {"accelerationLimit", R"({"type": "CarConfig", "fields": {"accelerationLimit": 10}})"},
-        {"deceleration", R"({"type": "CarConfig", "fields": {"deceleration": 2.5}})"},
+        {"deceleration", R"({"type": "CarConfig", "fields": {"deceleration": 0.85}})"},
         {"decelerationLimit", R"({"type": "CarConfig", "fields": {"decelerationLimit": 0}})"},
         {"turboMultiplier", R"({"type": "CarConfig", "fields": {"turboMultiplier": 6}})"},
         {"turboJerk", R"({"type": "CarConfig", "fields": {"turboJerk": 0}})"},
         {"rpmToAutoSwitchUp", R"({"type": "CarConfig", "fields": {"rpmToAutoSwitchUp": 9001}})"},
-        {"additionalPerfectSpeed", R"({"type": "CarConfig", "fields": {"additionalPerfectSpeed": 101}})"},
+        {"additionalPerfectSpeed", R"({"type": "CarConfig", "fields": {"additionalPerfectSpeed": 40.5}})"},
     };
     for (const BadConfig& c : cases) {
         SCOPED_TRACE(c.json);
@@ -219,7 +219,7 @@ TEST(Car, ANewConfigurationRecordHasItsDefaults) {
     EXPECT_EQ(config->maxSpeed, 0.0f);
     EXPECT_EQ(config->gearsCount, 0);
     EXPECT_EQ(config->slowDownTime, 0.5f);
-    EXPECT_EQ(config->deceleration, 1.0f);
+    EXPECT_EQ(config->deceleration, 0.4f);
     EXPECT_EQ(config->turboMultiplier, 2.0f);
     EXPECT_EQ(config->turboJerk, 10.0f);
     EXPECT_EQ(config->rpmToAutoSwitchUp, 6500);
@@ -257,12 +257,12 @@ TEST(Car, ANewGameplaySettingsRecordHasEveryDefault) {
     EXPECT_EQ(s.carSpeedometerColors.badFitColor, Platform::Color::Red());
     EXPECT_EQ(s.carMaxValues.maxAcceleration, 9000.0f);
     EXPECT_EQ(s.carMaxValues.maxAccelerationLimit, 1000.0f);
-    EXPECT_EQ(s.carMaxValues.maxSpeed, 300.0f);
+    EXPECT_EQ(s.carMaxValues.maxSpeed, 120.0f);
     EXPECT_EQ(s.carMaxValues.maxGear, 6.0f);
     EXPECT_EQ(s.carMaxValues.maxTransmissionDelay, 5.0f);
-    EXPECT_EQ(s.carMaxValues.maxDeceleration, 5.0f);
-    EXPECT_FLOAT_EQ(s.carMaxValues.minDeceleration, 0.1f);
-    EXPECT_EQ(s.carMaxValues.minDriftSpeed, 20.0f);
+    EXPECT_EQ(s.carMaxValues.maxDeceleration, 2.0f);
+    EXPECT_FLOAT_EQ(s.carMaxValues.minDeceleration, 0.04f);
+    EXPECT_EQ(s.carMaxValues.minDriftSpeed, 8.0f);
     EXPECT_EQ(s.carTurboValues.maxDuration, 1.0f);
     EXPECT_EQ(s.carTurboValues.perfectChargePercent, 0.5f);
     EXPECT_EQ(s.carTurboValues.goodChargePercent, 0.25f);

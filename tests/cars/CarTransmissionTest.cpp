@@ -167,12 +167,12 @@ TEST(CarTransmission, AStraySlowDownFlagIsClearedWithNeutralByTheShiftCheck) {
     EXPECT_FALSE(engine.IsNeutralGear);
 }
 
-TEST(CarTransmission, ThreeHundredOverSixGearsGivesBandsOfFifty) {
+TEST(CarTransmission, OneHundredTwentyOverSixGearsGivesBandsOfTwenty) {
     Race race;
     CarTransmission& t = race.Transmission();
-    ASSERT_EQ(race.Movement().MaxSpeed, 300.0f);
-    EXPECT_FLOAT_EQ(t.GetSpeedGapForGear(), 50.0f);
-    const float expected[][2] = {{0, 50}, {50, 100}, {100, 150}, {150, 200}, {200, 250}, {250, 300}};
+    ASSERT_EQ(race.Movement().MaxSpeed, 120.0f);
+    EXPECT_FLOAT_EQ(t.GetSpeedGapForGear(), 20.0f);
+    const float expected[][2] = {{0, 20}, {20, 40}, {40, 60}, {60, 80}, {80, 100}, {100, 120}};
     for (int gear = 1; gear <= 6; ++gear) {
         t.SetCurrentGear(gear);
         EXPECT_FLOAT_EQ(t.GetMinSpeedForCurrentGear(), expected[gear - 1][0]) << gear;
@@ -193,7 +193,7 @@ TEST(CarTransmission, GearsAreClampedAndOnlyAChangeRaisesTheEvent) {
     t.MaxGearCount = 0;
     t.SetCurrentGear(4);
     EXPECT_EQ(t.CurrentGear(), 1) << "1 wins without gears";
-    EXPECT_FLOAT_EQ(t.GetSpeedGapForGear(), 300.0f) << "one band instead of a division by zero";
+    EXPECT_FLOAT_EQ(t.GetSpeedGapForGear(), 120.0f) << "one band instead of a division by zero";
 }
 
 TEST(CarTransmission, TheDelayIsClampedToTheSettingsBounds) {

@@ -140,12 +140,15 @@ TEST_F(CarVisuals, WheelsStayStillBeforeTheRaceAndAtRestThenTurnInProportionToTh
 
     race->StartRace();
     race->Step();
-    // Each frame the wheel turns by speed x 100 x frame time degrees about its own x axis.
+    // Each frame the wheel rolls on at the speed: speed / radius x frame time radians about its own x axis.
+    const float radius = CarWheelSpeed::WheelRadiusOf(Model());
+    ASSERT_NE(Model().GetComponent<CarModelShape>(), nullptr);
+    EXPECT_FLOAT_EQ(radius, Model().GetComponent<CarModelShape>()->wheelRadius) << "the shown model's own wheels";
     for (int frame = 0; frame < 20; ++frame) {
         const Platform::Quaternion before = wheel.LocalRotation();
         race->Step();
         const float speed = race->Player()->CurrentSpeed();
-        const float expected = speed * CarWheelSpeed::SpeedMultiplier * CarTests::Race::FrameTime();
+        const float expected = speed / radius * Platform::Mathf::Rad2Deg * CarTests::Race::FrameTime();
         EXPECT_NEAR(angleOf(before, wheel.LocalRotation()), expected, 0.05f) << "frame " << frame << " at " << speed;
         const Vector3 axis = Platform::Quat::Inverse(before) * wheel.LocalRotation() * Vector3(0, 1, 0);
         EXPECT_NEAR(axis.x, 0.0f, 1e-3f) << "the spin is about the axle";

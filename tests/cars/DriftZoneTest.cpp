@@ -108,14 +108,14 @@ struct EntryCase {
 
 TEST_F(DriftZone, AnEntryCostsAGearAndRevolutionsAndSwingsOnlyAboveGearOne) {
     const EntryCase cases[] = {
-        {"below the minimum drift speed", "", 4, 19.9f, 4, false, 0},
-        {"a zone switched off", R"("driftSide": "None")", 4, 120, 4, false, 0},
-        {"gear 2 drops to 1: cut, no swing", "", 2, 60, 1, true, 0},
-        {"gear 1 stays: cut, no swing", "", 1, 30, 1, true, 0},
-        {"gear 4 drops to 3 and swings right", "", 4, 120, 3, true, 45},
-        {"swings left by its angle", R"("driftSide": "Left", "driftAngle": 30)", 4, 120, 3, true, -30},
-        {"keeps the gear", R"("switchGearDown": false)", 4, 120, 4, true, 45},
-        {"keeps the revolutions", R"("slowDownRpm": false)", 4, 120, 3, false, 45},
+        {"below the minimum drift speed", "", 4, 7.9f, 4, false, 0},
+        {"a zone switched off", R"("driftSide": "None")", 4, 48, 4, false, 0},
+        {"gear 2 drops to 1: cut, no swing", "", 2, 24, 1, true, 0},
+        {"gear 1 stays: cut, no swing", "", 1, 12, 1, true, 0},
+        {"gear 4 drops to 3 and swings right", "", 4, 48, 3, true, 45},
+        {"swings left by its angle", R"("driftSide": "Left", "driftAngle": 30)", 4, 48, 3, true, -30},
+        {"keeps the gear", R"("switchGearDown": false)", 4, 48, 4, true, 45},
+        {"keeps the revolutions", R"("slowDownRpm": false)", 4, 48, 3, false, 45},
     };
     for (const EntryCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,7 +148,7 @@ TEST_F(DriftZone, AnEntryCostsAGearAndRevolutionsAndSwingsOnlyAboveGearOne) {
 
 TEST_F(DriftZone, TheShareComesFromTheEnteringCarsStreamAndLeavesTheEnginesGeneratorAlone) {
     DriftRace d("");
-    d.Prepare(4, 8000, 120);
+    d.Prepare(4, 8000, 48);
     RandomStream copy = d.Car().Randomness();
     const Platform::Random::State before = Platform::Random::GetState();
     d.Enter();
@@ -174,7 +174,7 @@ TEST_F(DriftZone, TheSwingLastsLongerTheSlowerTheCar) {
     struct Case {
         float speed, driftTime, seconds;
     };
-    const Case cases[] = {{25, 1, 1.0f}, {40, 1, 0.625f}, {50, 1, 0.5f}, {50, 2, 0.25f}};
+    const Case cases[] = {{10, 1, 1.0f}, {16, 1, 0.625f}, {20, 1, 0.5f}, {20, 2, 0.25f}};
     const float frame = CarTests::Race::FrameTime();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.speed);
@@ -198,22 +198,22 @@ TEST_F(DriftZone, TheSwingLastsLongerTheSlowerTheCar) {
 
 TEST_F(DriftZone, TheSwingTimeReadsTheSpeedOnceTheEaseHasTakenItsFirstStep) {
     DriftRace d("");
-    d.Prepare(4, 6000, 120);
+    d.Prepare(4, 6000, 48);
     d.Enter();
     const float speed = d.Car().CurrentSpeed();
-    EXPECT_LT(speed, 120.0f) << "the ease toward the lower band has begun";
-    EXPECT_FLOAT_EQ(d.Zone().EffectedDriftTime(), 25.0f / speed);
+    EXPECT_LT(speed, 48.0f) << "the ease toward the lower band has begun";
+    EXPECT_FLOAT_EQ(d.Zone().EffectedDriftTime(), 10.0f / speed);
 }
 
 TEST_F(DriftZone, ALaterSwingTakesOverTheModelAndEveryReturnEndsStraight) {
     DriftRace d(R"("slowDownRpm": false, "switchGearDown": false)");
-    d.Prepare(4, 6000, 50);
+    d.Prepare(4, 6000, 20);
     d.Enter();
     d.race.StepSeconds(0.25f);
     const float midway = d.Yaw();
     EXPECT_GT(midway, 20.0f);
     d.Zone().driftSide = DriftSide::Left;
-    d.Prepare(4, 6000, 50);
+    d.Prepare(4, 6000, 20);
     d.Enter();
     d.race.StepSeconds(0.2f);
     EXPECT_LT(d.Yaw(), midway - 20.0f) << "the later swing turns the model the other way at once";
@@ -236,13 +236,13 @@ TEST_F(DriftZone, SmokeRisesAtEachRearWheelUntilTheSwingIsOver) {
     };
     {
         DriftRace d(R"("smokeTemplate": "Feedback/DriftSmoke")");
-        d.Prepare(1, 6000, 30);
+        d.Prepare(1, 6000, 12);
         d.Enter();
         d.race.Step(2);
         EXPECT_EQ(puffs(), 0) << "no swing, no smoke";
     }
     DriftRace d(R"("smokeTemplate": "Feedback/DriftSmoke")");
-    d.Prepare(4, 6000, 120);
+    d.Prepare(4, 6000, 48);
     d.Enter();
     d.race.Step(2);
     ASSERT_EQ(puffs(), 2) << "one at each rear wheel";
@@ -269,7 +269,7 @@ TEST_F(DriftZone, ABodyWithoutACarIsIgnored) {
     DriftRace d("", 900);
     Platform::SceneObject* crate = Platform::SceneObject::Create("Crate");
     auto* box = crate->AddComponent<Platform::BoxCollider>();
-    d.Prepare(4, 6000, 120);
+    d.Prepare(4, 6000, 48);
     d.Zone().OnTriggerEnter(*box);
     EXPECT_EQ(d.race.Transmission().CurrentGear(), 4);
     EXPECT_EQ(d.Zone().EffectedDriftTime(), 0.0f);
@@ -280,7 +280,7 @@ TEST_F(DriftZone, ABodyWithoutACarIsIgnored) {
 TEST_F(DriftZone, TheLevelsZoneCatchesACarAtTopSpeedAndAnnouncesItselfOnTheApproach) {
     CarTests::ScopedGameplaySettings settings;
     CarTests::Race race(DriftLevel(R"(,
-  {"template": "Level/DriftZone", "position": [0, 0, 400], "overrides": {".": {"CarDriftTrigger": {"driftSide": "Left"}}}})"));
+  {"template": "Level/DriftZone", "position": [0, 0, 160], "overrides": {".": {"CarDriftTrigger": {"driftSide": "Left"}}}})"));
     race.StartRace();
     race.Step(2);
     PlayerCar& car = *race.Player();
@@ -288,7 +288,7 @@ TEST_F(DriftZone, TheLevelsZoneCatchesACarAtTopSpeedAndAnnouncesItselfOnTheAppro
     ASSERT_GE(top, 3);
     race.Transmission().SetCurrentGear(top);
     race.Engine().SetCurrentRevolutions(static_cast<float>(race.Engine().MaxRevolutions));
-    car.GetComponent<Platform::SplineFollower>()->SetDistance(330);
+    car.GetComponent<Platform::SplineFollower>()->SetDistance(132);
     race.Step(3);
     ASSERT_GT(car.CurrentSpeed(), 0.8f * race.Movement().MaxSpeed) << "at the top of the last gear";
     // Deep enough for the fastest any car goes: the best car fully upgraded.
@@ -317,7 +317,9 @@ TEST_F(DriftZone, TheLevelsZoneCatchesACarAtTopSpeedAndAnnouncesItselfOnTheAppro
             if (piece->GetSceneObject()->Name() == "Sign") ++signs;
         }
     EXPECT_EQ(signs, 2);
-    EXPECT_GE(farthest, 100.0f) << "announced at least 100 m before the zone";
+    // A second or more ahead of a car at the top of gear 3.
+    const float gearThreeTop = race.Movement().MaxSpeed / static_cast<float>(top) * 3.0f;
+    EXPECT_GE(farthest, gearThreeTop) << "announced at least a second before the zone";
 }
 
 TEST_F(DriftZone, AZoneSwitchedOffBuildsNoMarkings) {

@@ -350,8 +350,8 @@ TEST_F(RaceFixture, TheRaceStartRefreshClampsStoredValuesIntoTheModules) {
         float expected;
     };
     const Case cases[] = {
-        {CarParameter::Deceleration, 9.0f, 5.0f},
-        {CarParameter::Deceleration, 0.01f, 0.1f},
+        {CarParameter::Deceleration, 3.6f, 2.0f},
+        {CarParameter::Deceleration, 0.004f, 0.04f},
         {CarParameter::GearsCount, 5.9f, 5.0f},
         {CarParameter::TransmissionDelay, 100.0f, Tessel::Gameplay::GameplaySettings::Current().carMaxValues.maxTransmissionDelay},
     };

@@ -32,10 +32,10 @@ std::unique_ptr<CarConfig> MakeConfig(std::string name) {
     auto owned = std::make_unique<CarConfig>();
     CarConfig& c = *owned;
     c.carName = std::move(name);
-    c.maxSpeed = 200;
+    c.maxSpeed = 80;
     c.acceleration = 3000;
     c.accelerationLimit = 40;
-    c.deceleration = 1.5f;
+    c.deceleration = 0.6f;
     c.decelerationLimit = 0.5f;
     c.transmissionDelay = 0.3f;
     c.gearsCount = 5;
@@ -101,10 +101,10 @@ TEST_F(Progression, KeyWordsEqualTheirNames) {
 TEST_F(Progression, AFreshInstallReadsBaseValuesLevelZeroLockedAndTheFirstOpponent) {
     CarLeagues& leagues = MakeLeagues();
     const CarConfig& car = *cars_[0];
-    EXPECT_EQ(CarProgression::GetAffectedValue(CarParameter::MaxSpeed, car), 200.0f);
+    EXPECT_EQ(CarProgression::GetAffectedValue(CarParameter::MaxSpeed, car), 80.0f);
     EXPECT_EQ(CarProgression::GetAffectedValue(CarParameter::Acceleration, car), 3000.0f);
     EXPECT_EQ(CarProgression::GetAffectedValue(CarParameter::AccelerationLimit, car), 40.0f);
-    EXPECT_EQ(CarProgression::GetAffectedValue(CarParameter::Deceleration, car), 1.5f);
+    EXPECT_EQ(CarProgression::GetAffectedValue(CarParameter::Deceleration, car), 0.6f);
     EXPECT_EQ(CarProgression::GetAffectedValue(CarParameter::DecelerationLimit, car), 0.5f);
     EXPECT_EQ(CarProgression::GetAffectedValue(CarParameter::TransmissionDelay, car), 0.3f);
     EXPECT_EQ(CarProgression::GetAffectedValue(CarParameter::GearsCount, car), 5.0f);
@@ -141,12 +141,12 @@ TEST_F(Progression, UpgradesBelongToTheCarNameAndAreStoredAtOnce) {
     CarConfig& a = *aOwned;
     auto sameNameOwned = MakeConfig("Shared");
     CarConfig& sameName = *sameNameOwned;
-    sameName.maxSpeed = 150;
-    CarProgression::SetAffectedValue("Shared", CarParameter::MaxSpeed, 250.0f);
-    EXPECT_EQ(CarProgression::GetAffectedValue(CarParameter::MaxSpeed, a), 250.0f);
-    EXPECT_EQ(CarProgression::GetAffectedValue(CarParameter::MaxSpeed, sameName), 250.0f)
+    sameName.maxSpeed = 60;
+    CarProgression::SetAffectedValue("Shared", CarParameter::MaxSpeed, 100.0f);
+    EXPECT_EQ(CarProgression::GetAffectedValue(CarParameter::MaxSpeed, a), 100.0f);
+    EXPECT_EQ(CarProgression::GetAffectedValue(CarParameter::MaxSpeed, sameName), 100.0f)
         << "an opponent with the same car name drives with the upgraded value";
-    EXPECT_EQ(PlayerPrefs::GetFloat("Shared_MaxSpeed"), 250.0f);
+    EXPECT_EQ(PlayerPrefs::GetFloat("Shared_MaxSpeed"), 100.0f);
     CarProgression::SetParameterLevel("Shared", CarParameter::MaxSpeed, 3);
     EXPECT_EQ(PlayerPrefs::GetInt("Shared_MaxSpeed_Level"), 3);
     EXPECT_EQ(CarProgression::GetParameterLevel(CarParameter::MaxSpeed, a), 3);
@@ -209,7 +209,7 @@ TEST_F(Progression, WithOneLevelOrLessNoUpgradeIsEverApplied) {
         preset.maxLevel = maxLevel;
         preset.upgradeStep = 5;
         CarProgression::UpgradeValue(preset, car);
-        EXPECT_EQ(CarProgression::GetAffectedValue(CarParameter::MaxSpeed, car), 200.0f);
+        EXPECT_EQ(CarProgression::GetAffectedValue(CarParameter::MaxSpeed, car), 80.0f);
         EXPECT_EQ(CarProgression::GetParameterLevel(CarParameter::MaxSpeed, car), 0);
         EXPECT_FALSE(PlayerPrefs::HasKey("Capped" + std::to_string(maxLevel) + "_MaxSpeed"));
     }

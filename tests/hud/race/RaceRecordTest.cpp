@@ -115,13 +115,14 @@ TEST(RaceProgressStrip, TheGapIsTheLeadInWholeMetresWithItsSign) {
 
 // ---- whole races on the real templates ----------------------------------------------------------
 
-// The level's services, garage, cameras and strip (500 m, no scenery), both race cars, the message root and a
-// time slip that opens when the test asks.
+// The level's services, garage, cameras and strip (200 m, no scenery), both race cars, the message root and a
+// time slip that opens when the test asks. The run-out is shortened with the strip: the lanes keep the
+// proportions under which their arc length and the cars' positions agree to a fraction of a millimetre.
 const char* kRaceScene = R"({"objects": [
   {"template": "Level/Services", "overrides": {".": {"Level": {"_sceneNumber": 1}}}},
   {"template": "Level/Garage"},
   {"template": "Level/Cameras"},
-  {"template": "Level/Strip", "overrides": {".": {"TrackDressing": {"length": 500, "sceneryDensity": 0}},
+  {"template": "Level/Strip", "overrides": {".": {"TrackDressing": {"length": 200, "runOut": 100, "sceneryDensity": 0}},
                                             "RaceRecorder": {"RaceRecorder": {"sampleCapacity": SAMPLES}}}},
   {"template": "Race/PlayerCar"},
   {"template": "Race/EnemyCar"},
@@ -176,7 +177,7 @@ protected:
             host.Step();
             const float now = static_cast<float>(host.GetEngine().GetTime().time) - seen.startTime;
             for (int q = 0; q < 4; ++q)
-                if (seen.quarterFrame[static_cast<std::size_t>(q)] < 0 && follower->CurrentDistance() >= 125.0f * (q + 1))
+                if (seen.quarterFrame[static_cast<std::size_t>(q)] < 0 && follower->CurrentDistance() >= 50.0f * (q + 1))
                     seen.quarterFrame[static_cast<std::size_t>(q)] = now;
         }
         return seen;
@@ -193,7 +194,7 @@ TEST_F(RecordedRace, ARaceWithTwoEarlyShiftsReadsBackItsShiftsTimesSplitsAndWhat
     const Observed seen = Race({5600, 6900, 5600, 6900, 6900});
     const RaceRecord& r = Record();
     ASSERT_TRUE(r.complete && r.decided);
-    EXPECT_FLOAT_EQ(r.length, 500);
+    EXPECT_FLOAT_EQ(r.length, 200);
     ASSERT_GE(r.player.shifts.size(), 3u);
     const ShiftGrade expected[] = {ShiftGrade::Good, ShiftGrade::Perfect, ShiftGrade::Good, ShiftGrade::Perfect,
                                    ShiftGrade::Perfect};
