@@ -17,9 +17,11 @@
 #include "kit/input/DSwipes.h"
 #include "kit/spawners/Appliers.h"
 #include "kit/spawners/Spawners.h"
+#include "kit/utilities/GameplaySugar.h"
 #include "platform/data/Data.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
 #include "runtime/Facades.h"
 
 namespace Tessel::Showcase {
@@ -169,6 +171,15 @@ void DamageOnPlayerEnter::OnTriggerEnter(Platform::Collider& other) {
     if (_hitNumberTemplate.empty()) return;
     Platform::SceneObject* number = Platform::Instantiate(_hitNumberTemplate, nullptr, over, Platform::Quat::Identity());
     if (auto* value = number->GetComponentInChildren<Kavo::Global::UI::UiValueContainer>(true)) value->SetValue(-_damage, true);
+}
+
+bool ShowcaseBell::CanInteract(Platform::SceneObject* other) {
+    return other->GetComponentInParent<Platform::Rigidbody>() != nullptr;
+}
+
+void ShowcaseBell::OnInteract(Platform::SceneObject* other) {
+    _rungBy = other->GetComponentInParent<Platform::Rigidbody>()->GetSceneObject()->Name();
+    Utilities::GameplaySugar::On(_ring);
 }
 
 Common::TrackableValue<int>* ShowcaseCoinDots::Trackable() {

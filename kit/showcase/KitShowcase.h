@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "flow/TrackableValue.h"
+#include "kit/health/Interactors.h"
 #include "kit/widgets/Widgets.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
@@ -104,6 +105,22 @@ public:
     std::string _hitNumberTemplate;  // a template with a value container, made over the player; optional
 
     void OnTriggerEnter(Platform::Collider& other) override;
+};
+
+// The basket under the ball drop: the first thing with a body to land in it (a ball, a crate, the
+// walker) rings its bell, once.
+class ShowcaseBell : public OnceMultiObjectInteractor {
+public:
+    Platform::Ref<Platform::SceneObject> _ring;  // switched on when the bell rings
+
+    InteractionType GetInteractionType() const override { return InteractionType::Trigger; }
+    bool CanInteract(Platform::SceneObject* other) override;
+    void OnInteract(Platform::SceneObject* other) override;
+    // The name of the body that rang the bell (the object carrying it); empty before.
+    const std::string& RungBy() const { return _rungBy; }
+
+private:
+    std::string _rungBy;
 };
 
 // Dots showing the coins the showcase's player picked.

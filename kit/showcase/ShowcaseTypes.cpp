@@ -27,6 +27,7 @@ void RegisterShowcaseTypes(Platform::TypeRegistry& reg) {
         .Field("_damage", &DamageOnPlayerEnter::_damage).Range(0, 1e9)
         .Field("_hitNumberTemplate", &DamageOnPlayerEnter::_hitNumberTemplate);
     reg.Component<ShowcaseCoinDots>("ShowcaseCoinDots").Base<UI::DotView>();
+    reg.Component<ShowcaseBell>("ShowcaseBell").Base<OnceMultiObjectInteractor>().Field("_ring", &ShowcaseBell::_ring);
 }
 
 }  // namespace Tessel::Showcase

@@ -117,6 +117,10 @@ TEST_F(KitShowcaseScene, TheTourWalksThroughPickUpsHazardsPadsAndSpawnersToTheFi
     EXPECT_FLOAT_EQ(bar->_image->FillAmount(), 1);
     EXPECT_GE(showcase->Spawned(), 10) << "crates, gems, balls and the gift";
     EXPECT_EQ(litLanterns(), 3) << "the pad lit the whole ring";
+    auto* bell = Find<Tessel::Showcase::ShowcaseBell>();
+    ASSERT_NE(bell, nullptr);
+    EXPECT_TRUE(bell->isObjectInside);
+    EXPECT_EQ(bell->RungBy(), "Kit/Ball") << "the first ball dropped (from the pool) rang the bell";
     SceneObject* first = lanterns->GetTransform()->GetChild(0)->GetSceneObject();
     EXPECT_EQ(lanterns->Spawn(), first) << "a ring hands the first lantern out again";
     std::vector<Tessel::Gameplay::Coin*> coins;

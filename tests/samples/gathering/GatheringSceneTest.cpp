@@ -16,6 +16,7 @@
 #include "platform/save/SaveDatabase.h"
 #include "platform/ui/UI.h"
 #include "samples/gathering/Beast.h"
+#include "samples/gathering/EnemyDetector.h"
 #include "samples/gathering/GatherableResource.h"
 #include "samples/gathering/Gatherer.h"
 #include "samples/gathering/GatheringReport.h"
@@ -57,7 +58,7 @@ TEST_F(GatheringScene, ItsPiecesAreWiredAndItPlaysWithoutAnErrorOrAWarning) {
     for (Component* c : all) types.insert(std::string(c->TypeName()));
     for (const char* type : {"GameStateMachine", "GatheringReport", "UnitHasher", "WoodDropper", "Camera", "Light",
                              "NavMeshSurface", "StockPile", "Gatherer", "Beast", "Enemy", "TreeScatter", "SampleAI",
-                             "Samples", "Canvas"})
+                             "Samples", "Canvas", "EnemyDetector"})
         EXPECT_TRUE(types.count(type)) << "no " << type;
 
     auto* stock = FindObjectOfType<StockPile>();
@@ -87,7 +88,13 @@ TEST_F(GatheringScene, ItsPiecesAreWiredAndItPlaysWithoutAnErrorOrAWarning) {
     // The waypoints stand at the root once the beast walks.
     for (const auto& waypoint : beast->_destinations) EXPECT_EQ(waypoint->GetTransform().Parent(), nullptr);
 
-    host.Step(900);
+    // Each worker's detector (added when it was made) notices the beast on its rounds at some point.
+    bool detected = false;
+    for (int frame = 0; frame < 900; ++frame) {
+        host.Step();
+        for (Gatherer* w : workers) detected = detected || w->Detector()->EnemyInRange();
+    }
+    EXPECT_TRUE(detected) << "no worker ever saw the beast";
     EXPECT_GT(stock->Gathered(), 0);
     EXPECT_EQ(stock->_stockpileText->text, std::to_string(stock->Gathered()) + "/500");
     EXPECT_EQ(host.Logs().Count(LogLevel::Error), 0);
