@@ -91,6 +91,19 @@ std::size_t GameStateMachine::SubscriberCount(std::type_index stateClass) const 
     return it == _subscribersMap.end() ? 0 : it->second.items.size();
 }
 
+namespace {
+std::vector<GameStateMachine*>& EnabledMachines() {
+    static std::vector<GameStateMachine*> machines;
+    return machines;
+}
+}  // namespace
+
+const std::vector<GameStateMachine*>& GameStateMachine::Enabled() { return EnabledMachines(); }
+
+void GameStateMachine::OnEnable() { EnabledMachines().push_back(this); }
+
+void GameStateMachine::OnDisable() { std::erase(EnabledMachines(), this); }
+
 void GameStateMachine::Start() {
     switch (_startState) {
         case CommonGameState::Awaiting: Push<AwaitingState>(); break;

@@ -101,6 +101,11 @@ public:
 
     // Pushes the start state once all of the scene's objects exist and have subscribed.
     void Start() override;
+    // Kept in a list of the switched-on machines, so their users find one without a scene walk.
+    void OnEnable() override;
+    void OnDisable() override;
+    // The switched-on machines, in the order they were switched on.
+    static const std::vector<GameStateMachine*>& Enabled();
     // Development aid: Space pushes a WinState (subject to the usual rule).
     void Update() override;
 

@@ -14,7 +14,10 @@ GameStateMachine* GameStateMachineUser::StateMachine() {
 }
 
 void GameStateMachineUser::FindAndBind() {
-    GameStateMachine* machine = Tessel::Utilities::LazySugar::FindLazy<GameStateMachine>();
+    // The one switched-on machine without a scene walk (every user binds as it wakes, and a level has
+    // many); none or several go the lazy way, which reports duplicates and may create one.
+    const std::vector<GameStateMachine*>& enabled = GameStateMachine::Enabled();
+    GameStateMachine* machine = enabled.size() == 1 ? enabled.front() : Tessel::Utilities::LazySugar::FindLazy<GameStateMachine>();
     _gameStateMachine = machine;
     if (!machine) return;
     // Subscriptions outlive components (the machine has no unsubscribe): each hook checks, through a
