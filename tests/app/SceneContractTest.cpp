@@ -46,6 +46,7 @@
 #include "progression/PlayerCarGarage.h"
 #include "runtime/Refs.h"
 #include "runtime/ZellCacheCore.h"
+#include "tests/app/GameTestSetup.h"
 #include "tests/host/TestHost.h"
 
 namespace {
@@ -123,14 +124,7 @@ std::vector<std::string> CreatedOnDemand(Engine& engine) {
 class SceneContract : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        App::RegisterGameTypes();
-        App::InstallGameSystems(host.GetEngine());
-        HostOptions options;
-        options.headless = true;
-        InstallPlatformSystems(host.GetEngine(), options);
-        SceneManager::Install(host.GetEngine());
-        Kavo::Global::Cache::ZellCacheCore::Reset();
-        ::Source::Code::References::Refs::Reset();
+        GameTesting::InstallHeadlessGame(host.GetEngine());
     }
     Engine& GetEngine() { return host.GetEngine(); }
 

@@ -13,6 +13,7 @@
 #include "platform/render/WindowHost.h"
 #include "platform/save/SaveDatabase.h"
 #include "runtime/ZellCacheCore.h"
+#include "tests/app/GameTestSetup.h"
 #include "tests/host/TestHost.h"
 #include "units/UnitAnimation.h"
 #include "units/UnitAttack.h"
@@ -28,13 +29,7 @@ using namespace Development::Global::Code::Units;
 class UnitsArena : public ::testing::Test {
 protected:
     void SetUp() override {
-        App::RegisterGameTypes();
-        App::InstallGameSystems(host.GetEngine());
-        HostOptions options;
-        options.headless = true;
-        InstallPlatformSystems(host.GetEngine(), options);
-        SceneManager::Install(host.GetEngine());
-        Kavo::Global::Cache::ZellCacheCore::Reset();
+        GameTesting::InstallHeadlessGame(host.GetEngine());
         Random::InitState(7);
     }
     ScopedSaveDatabase save;

@@ -29,6 +29,7 @@
 #include "runtime/Refs.h"
 #include "runtime/SceneContext.h"
 #include "runtime/ZellCacheCore.h"
+#include "tests/app/GameTestSetup.h"
 #include "tests/host/TestHost.h"
 
 namespace ShowcaseTests {
@@ -38,14 +39,7 @@ using namespace Platform;
 class KitShowcaseScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        App::RegisterGameTypes();
-        App::InstallGameSystems(host.GetEngine());
-        HostOptions options;
-        options.headless = true;
-        InstallPlatformSystems(host.GetEngine(), options);
-        SceneManager::Install(host.GetEngine());
-        Kavo::Global::Cache::ZellCacheCore::Reset();
-        ::Source::Code::References::Refs::Reset();
+        GameTesting::InstallHeadlessGame(host.GetEngine());
         ASSERT_TRUE(host.GetEngine().LoadSceneNow("KitShowcase"));
     }
     template <class T>

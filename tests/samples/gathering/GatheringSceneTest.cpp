@@ -22,6 +22,7 @@
 #include "samples/gathering/GatheringReport.h"
 #include "samples/gathering/StockPile.h"
 #include "samples/gathering/TreeScatter.h"
+#include "tests/app/GameTestSetup.h"
 #include "tests/host/TestHost.h"
 
 namespace {
@@ -30,12 +31,7 @@ using namespace Platform;
 class GatheringScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        App::RegisterGameTypes();
-        App::InstallGameSystems(host.GetEngine());
-        HostOptions options;
-        options.headless = true;
-        InstallPlatformSystems(host.GetEngine(), options);
-        SceneManager::Install(host.GetEngine());
+        GameTesting::InstallHeadlessGame(host.GetEngine());
         ASSERT_TRUE(host.GetEngine().LoadSceneNow("Gathering"));
     }
     ScopedSaveDatabase save;
