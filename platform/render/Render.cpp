@@ -820,14 +820,20 @@ void RenderSystem::DrawFrame() {
         glDepthMask(GL_FALSE);
         // The sky left its own program bound; the see-through meshes are drawn by the mesh program.
         if (sky) glUseProgram(g.meshProgram);
-        for (std::size_t k = 0; k < blended_.size(); ++k) {
-            const GpuMesh& m = g.meshes[static_cast<std::size_t>(blended_[k].second->mesh)];
+        // Back to front; a run of one mesh kind is one instanced draw, whose instances are drawn in
+        // order, so the blending order stays.
+        for (std::size_t k = 0; k < blended_.size();) {
+            const auto kind = blended_[k].second->mesh;
+            std::size_t run = 1;
+            while (k + run < blended_.size() && blended_[k + run].second->mesh == kind) ++run;
+            const GpuMesh& m = g.meshes[static_cast<std::size_t>(kind)];
             glBindVertexArray(m.vao);
             PointInstances(groupStart[5] + k);
-            glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, 1);
-            ++stats_.meshesDrawn;
+            glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(run));
+            stats_.meshesDrawn += static_cast<int>(run);
             ++stats_.drawCalls;
-            stats_.triangles += m.count / 3;
+            stats_.triangles += static_cast<long>(m.count / 3) * static_cast<long>(run);
+            k += run;
         }
 
         // Particles: camera-facing quads built on the CPU, one draw per system.

@@ -355,3 +355,23 @@ TEST(OffscreenRender, SeeThroughMeshesShowOverTheSky) {
         EXPECT_EQ(corner.b, cornerBefore.b);
     }
 }
+
+// See-through meshes of one kind next to each other in the back-to-front order are one instanced
+// draw, and the nearer still blends over the farther.
+TEST(OffscreenRender, SeeThroughMeshesOfOneKindInARowAreOneDrawBackToFront) {
+    OffscreenScene s;
+    if (!s.Open()) GTEST_SKIP() << "no off-screen OpenGL context on this machine: " << s.error;
+    s.render->settings.fog = false;
+    MeshRenderer* far = MakeMesh(s.host, "Far", PrimitiveType::Box, {0, 0, 4}, {1, 0, 0, 0.6f});
+    MeshRenderer* near = MakeMesh(s.host, "Near", PrimitiveType::Box, {0, 0, 0}, {0, 0, 1, 0.6f});
+    for (MeshRenderer* r : {far, near}) {
+        r->receiveLighting = false;
+        r->GetSceneObject()->GetTransform().SetLocalScale({3, 3, 0.2f});
+    }
+    s.host.Step();
+    EXPECT_EQ(s.render->LastStats().meshesDrawn, 2);
+    EXPECT_EQ(s.render->LastStats().drawCalls, 1);
+    const std::vector<std::uint8_t> img = s.render->ReadPixels();
+    const Pixel centre = At(img, OffscreenScene::kW, OffscreenScene::kW / 2, OffscreenScene::kH / 2);
+    EXPECT_GT(centre.b, centre.r + 40) << "the near blue box over the far red one";
+}
