@@ -1,21 +1,10 @@
 # Runs whole headless races of Level_1 with the autoplayer and checks their report lines:
 # perfect shifting wins, no shifting loses, and the same seed reports the same race twice.
 # Called as: cmake -DGAME=<dragrace> -DWORK=<scratch dir> -P RaceRun.cmake
+include("${CMAKE_CURRENT_LIST_DIR}/../cmake/ReportLine.cmake")
 function(run_race style seed out)
-  set(save "${WORK}/save-${style}-${seed}-${ARGN}")
-  file(REMOVE_RECURSE "${save}")
-  execute_process(
-    COMMAND "${GAME}" --headless --level 1 --autoplay ${style} --report json --seed ${seed} --save-dir "${save}"
-    OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr RESULT_VARIABLE code)
-  if(NOT code EQUAL 0)
-    message(FATAL_ERROR "--autoplay ${style} exited with ${code}:\n${stderr}")
-  endif()
-  string(REGEX MATCHALL "{\"scene\"[^\n]*" lines "${stdout}")
-  list(LENGTH lines count)
-  if(NOT count EQUAL 1)
-    message(FATAL_ERROR "--autoplay ${style}: expected one report line, got ${count}:\n${stdout}")
-  endif()
-  set(${out} "${lines}" PARENT_SCOPE)
+  report_line(Level_1 "${WORK}/save-${style}-${seed}-${ARGN}" line --headless --level 1 --autoplay ${style} --seed ${seed})
+  set(${out} "${line}" PARENT_SCOPE)
 endfunction()
 
 run_race(perfect 11 perfect)
@@ -59,15 +48,7 @@ if(firstTop GREATER 320)
   message(FATAL_ERROR "the first car tops out at ${firstTop} km/h on the first strip: ${perfect}")
 endif()
 foreach(level 3 5)
-  set(save "${WORK}/save-units-${level}")
-  file(REMOVE_RECURSE "${save}")
-  execute_process(
-    COMMAND "${GAME}" --headless --level ${level} --autoplay perfect --report json --seed 11 --save-dir "${save}"
-    OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr RESULT_VARIABLE code)
-  string(REGEX MATCH "{\"scene\"[^\n]*" line "${stdout}")
-  if(NOT code EQUAL 0 OR NOT line)
-    message(FATAL_ERROR "--level ${level} --autoplay perfect exited with ${code}:\n${stdout}\n${stderr}")
-  endif()
+  report_line(Level_${level} "${WORK}/save-units-${level}" line --headless --level ${level} --autoplay perfect --seed 11)
   check_units(${level} "${line}")
 endforeach()
 

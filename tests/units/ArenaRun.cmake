@@ -1,21 +1,10 @@
 # Runs the units arena headless for 40 seconds with --report json and checks its one line: per side
 # the fighters spawned, killed and respawned; the same seed gives the same line.
 # Called as: cmake -DGAME=<dragrace> -DWORK=<scratch dir> -P ArenaRun.cmake
+include("${CMAKE_CURRENT_LIST_DIR}/../cmake/ReportLine.cmake")
 function(run_arena seed out)
-  set(save "${WORK}/save-${seed}-${ARGN}")
-  file(REMOVE_RECURSE "${save}")
-  execute_process(
-    COMMAND "${GAME}" --scene UnitsArena --headless --frames 3000 --report json --seed ${seed} --save-dir "${save}"
-    OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr RESULT_VARIABLE code)
-  if(NOT code EQUAL 0)
-    message(FATAL_ERROR "the arena exited with ${code}:\n${stderr}")
-  endif()
-  string(REGEX MATCHALL "{\"scene\": \"UnitsArena\"[^\n]*" lines "${stdout}")
-  list(LENGTH lines count)
-  if(NOT count EQUAL 1)
-    message(FATAL_ERROR "expected one arena report line, got ${count}:\n${stdout}")
-  endif()
-  set(${out} "${lines}" PARENT_SCOPE)
+  report_line(UnitsArena "${WORK}/save-${seed}-${ARGN}" line --scene UnitsArena --headless --frames 3000 --seed ${seed})
+  set(${out} "${line}" PARENT_SCOPE)
 endfunction()
 
 run_arena(5 first a)

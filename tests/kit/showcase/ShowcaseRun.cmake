@@ -1,18 +1,9 @@
 # Runs the kit showcase headless through the executable and checks its report line: the tour reaches
 # the finish, every coin is picked, the spawners made things; an unknown scene is one line and exit 2.
 # Called as: cmake -DGAME=<dragrace> -DWORK=<scratch dir> -P ShowcaseRun.cmake
+include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/ReportLine.cmake")
 file(REMOVE_RECURSE "${WORK}")
-execute_process(
-  COMMAND "${GAME}" --scene KitShowcase --headless --frames 2000 --report json --seed 3 --save-dir "${WORK}/save"
-  OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr RESULT_VARIABLE code)
-if(NOT code EQUAL 0)
-  message(FATAL_ERROR "the showcase exited with ${code}:\n${stderr}")
-endif()
-string(REGEX MATCHALL "{\"scene\": \"KitShowcase\"[^\n]*" lines "${stdout}")
-list(LENGTH lines count)
-if(NOT count EQUAL 1)
-  message(FATAL_ERROR "expected one report line, got ${count}:\n${stdout}")
-endif()
+report_line(KitShowcase "${WORK}/save" lines --scene KitShowcase --headless --frames 2000 --seed 3)
 foreach(field frames coins bonuses money spawned health damageTaken waypoints)
   string(JSON ${field} GET "${lines}" ${field})
 endforeach()

@@ -2,24 +2,13 @@
 # stockpile grows between a shorter and a longer run of the same seed, no pile ever held less than
 # nothing, and every unit of wood is somewhere (stockpile, piles, carried).
 # Called as: cmake -DGAME=<dragrace> -DWORK=<scratch dir> -P GatheringRun.cmake
+include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/ReportLine.cmake")
 function(run_gathering frames out)
-  set(save "${WORK}/save-${frames}")
-  file(REMOVE_RECURSE "${save}")
-  execute_process(
-    COMMAND "${GAME}" --scene Gathering --headless --frames ${frames} --report json --seed 21 --save-dir "${save}"
-    OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr RESULT_VARIABLE code)
-  if(NOT code EQUAL 0)
-    message(FATAL_ERROR "--scene Gathering --frames ${frames} exited with ${code}:\n${stderr}")
+  report_line(Gathering "${WORK}/save-${frames}" line --scene Gathering --headless --frames ${frames} --seed 21)
+  if(line_stderr MATCHES "\\[(E|W)\\]")
+    message(FATAL_ERROR "--scene Gathering --frames ${frames} logged errors or warnings:\n${line_stderr}")
   endif()
-  if(stderr MATCHES "\\[(E|W)\\]")
-    message(FATAL_ERROR "--scene Gathering --frames ${frames} logged errors or warnings:\n${stderr}")
-  endif()
-  string(REGEX MATCHALL "{\"scene\": \"Gathering\"[^\n]*" lines "${stdout}")
-  list(LENGTH lines count)
-  if(NOT count EQUAL 1)
-    message(FATAL_ERROR "--frames ${frames}: expected one report line, got ${count}:\n${stdout}")
-  endif()
-  set(${out} "${lines}" PARENT_SCOPE)
+  set(${out} "${line}" PARENT_SCOPE)
 endfunction()
 
 function(field line name out)
