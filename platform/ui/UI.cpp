@@ -293,6 +293,19 @@ void Image::ForEachPiece(const Rect& rect, F&& piece) const {
     }
 }
 
+namespace {
+// A map with a negative scale turns the winding of what it maps.
+bool Mirrors(const UiMatrix& m) { return m.a * m.d - m.b * m.c < 0; }
+
+// Maps a convex piece built in local units to the screen, in place, and fills it; the winding is kept
+// counter-clockwise for the painter.
+void FillOnScreen(UiPainter& painter, const UiMatrix& toScreen, bool mirrored, std::vector<Vector2>& piece, Color c) {
+    for (Vector2& p : piece) p = toScreen.Apply(p);
+    if (mirrored) std::reverse(piece.begin(), piece.end());
+    painter.FillConvex(piece, c);
+}
+}  // namespace
+
 std::vector<std::vector<Vector2>> Image::BuildShape(const Rect& rect) const {
     std::vector<std::vector<Vector2>> pieces;
     ForEachPiece(rect, [&pieces](const std::vector<Vector2>& p) { pieces.push_back(p); });
@@ -302,13 +315,8 @@ std::vector<std::vector<Vector2>> Image::BuildShape(const Rect& rect) const {
 void Image::Paint(UiPainter& painter, const UiMatrix& toScreen, const Rect& rect) const {
     Color c = DrawColor();
     if (c.a <= 0) return;
-    const bool mirrored = toScreen.a * toScreen.d - toScreen.b * toScreen.c < 0;
-    ForEachPiece(rect, [&](std::vector<Vector2>& piece) {
-        for (Vector2& p : piece) p = toScreen.Apply(p);
-        // A mirrored map (negative scale) turns the winding; keep it counter-clockwise for the painter.
-        if (mirrored) std::reverse(piece.begin(), piece.end());
-        painter.FillConvex(piece, c);
-    });
+    const bool mirrored = Mirrors(toScreen);
+    ForEachPiece(rect, [&](std::vector<Vector2>& piece) { FillOnScreen(painter, toScreen, mirrored, piece, c); });
 }
 
 bool Image::HitTest(Vector2 local, const Rect& rect) const {
@@ -402,13 +410,9 @@ std::vector<std::vector<Vector2>> ArcImage::BuildShape(const Rect& rect) const {
 void ArcImage::Paint(UiPainter& painter, const UiMatrix& toScreen, const Rect& rect) const {
     Color c = DrawColor();
     if (c.a <= 0) return;
-    const bool mirrored = toScreen.a * toScreen.d - toScreen.b * toScreen.c < 0;
+    const bool mirrored = Mirrors(toScreen);
     // Built in the arc's scratch buffer: a drawn frame allocates nothing.
-    ForEachPiece(rect, [&](std::vector<Vector2>& piece) {
-        for (Vector2& p : piece) p = toScreen.Apply(p);
-        if (mirrored) std::reverse(piece.begin(), piece.end());
-        painter.FillConvex(piece, c);
-    });
+    ForEachPiece(rect, [&](std::vector<Vector2>& piece) { FillOnScreen(painter, toScreen, mirrored, piece, c); });
 }
 
 bool ArcImage::HitTest(Vector2 local, const Rect& rect) const {
@@ -438,12 +442,8 @@ void LinePlot::Paint(UiPainter& painter, const UiMatrix& toScreen, const Rect& r
     // The own colour is the background; the tint (a button's look, a fade) applies to everything.
     if (tint.a <= 0 || rect.width <= 0 || rect.height <= 0) return;
     auto tinted = [&](Color c) { return Color{c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}; };
-    const bool mirrored = toScreen.a * toScreen.d - toScreen.b * toScreen.c < 0;
-    auto fill = [&](Color c) {
-        for (Vector2& p : scratch_) p = toScreen.Apply(p);
-        if (mirrored) std::reverse(scratch_.begin(), scratch_.end());
-        painter.FillConvex(scratch_, tinted(c));
-    };
+    const bool mirrored = Mirrors(toScreen);
+    auto fill = [&](Color c) { FillOnScreen(painter, toScreen, mirrored, scratch_, tinted(c)); };
     // A segment as a quad `width` wide, counter-clockwise.
     auto segment = [&](Vector2 a, Vector2 b, float width, Color c) {
         Vector2 d = b - a;
