@@ -33,28 +33,13 @@
 #include "platform/vcam/VirtualCamera.h"
 #include "progression/CarsContainer.h"
 #include "tests/cars/CarTestSupport.h"
+#include "tests/cars/RaceTestTypes.h"
 
 namespace {
 
 using namespace Kavo::Source::Cars;
 using Platform::ParticleSystem;
 using Platform::Vector3;
-
-void RegisterVisualTestTypes() {
-    CarTests::RegisterTypes();
-    auto& reg = Platform::TypeRegistry::Global();
-    Platform::RegisterTweenTypes(reg);
-    Tessel::Animations::RegisterAnimationTypes(reg);
-    Platform::RegisterRenderTypes(reg);
-    Platform::RegisterCameraTypes(reg);
-    Platform::RegisterVirtualCameraTypes(reg);
-    RegisterRaceTypes(reg);
-    RegisterHudCameraTypes(reg);
-    RegisterHudDisplayTypes(reg);
-    // The player's car carries the kit's Player mark; the HUD's progress strip and its widgets.
-    Tessel::Gameplay::RegisterHealthTypes(reg);
-    Tessel::UI::RegisterKitWidgetTypes(reg);
-}
 
 std::string VisualLevel() {
     return "{\"objects\": [" + CarTests::SceneServices() + R"(,
@@ -67,7 +52,7 @@ std::string VisualLevel() {
 class CarVisuals : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterVisualTestTypes();
+        CarTests::RegisterRaceTestTypes();
         race = std::make_unique<CarTests::Race>(VisualLevel());
     }
     CarViewModel& Model() { return *race->Player()->GetModule<CarSelectableView>()->CurrentViewModel(); }

@@ -35,6 +35,7 @@
 #include "progression/CarLeague.h"
 #include "progression/CarsContainer.h"
 #include "tests/cars/CarTestSupport.h"
+#include "tests/cars/RaceTestTypes.h"
 
 namespace {
 
@@ -42,25 +43,6 @@ using namespace Kavo::Source::Cars;
 using Tessel::Core::LoseState;
 using Tessel::Core::RunningState;
 using Tessel::Core::WinState;
-
-void RegisterRaceTestTypes() {
-    static bool done = false;
-    CarTests::RegisterTypes();
-    if (done) return;
-    done = true;
-    auto& reg = Platform::TypeRegistry::Global();
-    Platform::RegisterTweenTypes(reg);
-    Tessel::Animations::RegisterAnimationTypes(reg);
-    Platform::RegisterRenderTypes(reg);
-    Platform::RegisterCameraTypes(reg);
-    Platform::RegisterVirtualCameraTypes(reg);
-    RegisterRaceTypes(reg);
-    RegisterHudCameraTypes(reg);
-    RegisterHudDisplayTypes(reg);
-    // The player's car carries the kit's Player mark; the HUD's progress strip and notch-clear widgets.
-    Tessel::Gameplay::RegisterHealthTypes(reg);
-    Tessel::UI::RegisterKitWidgetTypes(reg);
-}
 
 // The start screen, the shift button, the garage services and both race cars; `extra` adds objects.
 std::string RaceLevel(const std::string& extra = "", const std::string& enemyInstall = "GetFromDesiredPlayerCarLeague") {
@@ -83,7 +65,7 @@ std::string RaceLevel(const std::string& extra = "", const std::string& enemyIns
 
 class RaceFixture : public ::testing::Test {
 protected:
-    void SetUp() override { RegisterRaceTestTypes(); }
+    void SetUp() override { CarTests::RegisterRaceTestTypes(); }
 };
 
 Platform::Button* ButtonOf(const char* type) {
