@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "bench/CountingNew.h"
+#include "bench/GameBench.h"
 #include "app/Autoplay.h"
 #include "app/GameSetup.h"
 #include "hud/race/RaceProgressStrip.h"
@@ -25,10 +26,7 @@ void BM_RecordAndShowOneFrameOfARace(benchmark::State& state) {
     Platform::ScopedSaveDatabase save;
     Platform::Engine engine;
     Platform::Random::InitState(11);
-    App::InstallGameSystems(engine);
-    Platform::HostOptions host;
-    host.headless = true;
-    Platform::InstallPlatformSystems(engine, host);
+    Bench::InstallHeadlessGame(engine);
     engine.AddSystem<App::Autoplay>(App::AutoplayStyle::Perfect, 11u);
     Platform::SceneManager::Install(engine);
     engine.LoadSceneNow(engine.BuildIndexOf("Level_1"));

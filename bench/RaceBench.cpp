@@ -13,6 +13,7 @@
 #include "app/Autoplay.h"
 #include "app/GameSetup.h"
 #include "bench/CountingNew.h"
+#include "bench/GameBench.h"
 #include "flow/GameStateMachine.h"
 #include "flow/GameState.h"
 #include "platform/data/SceneManager.h"
@@ -43,10 +44,7 @@ void BM_HeadlessRaceOfLevel1(benchmark::State& state) {
         Platform::ScopedSaveDatabase save;
         Platform::Engine engine;
         Platform::Random::InitState(11);
-        App::InstallGameSystems(engine);
-        Platform::HostOptions host;
-        host.headless = true;
-        Platform::InstallPlatformSystems(engine, host);
+        Bench::InstallHeadlessGame(engine);
         auto* autoplay = engine.AddSystem<App::Autoplay>(App::AutoplayStyle::Perfect, 11u);
         autoplay->quitAfterRace = true;
         Platform::SceneManager::Install(engine);
@@ -65,17 +63,13 @@ void BM_HeadlessRaceOfLevel1(benchmark::State& state) {
             const long frame = engine.GetTime().frameCount + 1;  // the frame Step is about to run
             const bool idle = startFrame < 0 && frame > kSettleFrames && frame < App::Autoplay::kTapDelayFrames;
             const bool racing = startFrame >= 0 && finishFrame < 0 && frame > startFrame + kRaceSettleFrames;
-            const std::size_t objectsBefore = engine.ActiveScene()->ObjectCount();
-            const std::uint64_t enablesBefore = engine.EnableCount();
+            const Bench::FrameWatch watch(engine);
             const long before = Bench::Allocations();
             Bench::TraceAllocations(count && (idle || racing));
             engine.Step();
             Bench::TraceAllocations(false);
             const long made = Bench::Allocations() - before;
-            const Platform::InputState& input = engine.GetInput();
-            const bool event = input.GetMouseButtonDown(0) || input.GetMouseButtonUp(0) || input.AnyKeyDown() ||
-                               engine.ActiveScene()->ObjectCount() != objectsBefore ||
-                               engine.EnableCount() != enablesBefore;
+            const bool event = watch.Event(engine);
             if (count && (idle || racing)) Bench::MarkTrace(event ? "event" : "steady");
             // The frame that decides the race is not a steady one: the finish pushes a state.
             if (idle) {

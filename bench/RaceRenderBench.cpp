@@ -19,6 +19,7 @@
 #include "app/Autoplay.h"
 #include "app/GameSetup.h"
 #include "bench/CountingNew.h"
+#include "bench/GameBench.h"
 #include "platform/data/SceneManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -66,12 +67,7 @@ void BM_Level1MidRaceOffscreenFrame(benchmark::State& state) {
     Platform::ScopedSaveDatabase save;
     Platform::Engine engine;
     Platform::Random::InitState(11);
-    App::InstallGameSystems(engine);
-    Platform::HostOptions host;
-    host.headless = true;
-    host.width = kWidth;
-    host.height = kHeight;
-    Platform::InstallPlatformSystems(engine, host);
+    Bench::InstallHeadlessGame(engine, kWidth, kHeight);
     engine.GetInput().SetScreenSize(kWidth, kHeight);
     engine.AddSystem<App::Autoplay>(App::AutoplayStyle::Perfect, 11u);
     auto* render = engine.GetSystem<Platform::RenderSystem>();
@@ -106,18 +102,14 @@ void BM_Level1MidRaceOffscreenFrame(benchmark::State& state) {
     long allocations = 0, eventFrames = 0, eventAllocations = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        const std::size_t objectsBefore = engine.ActiveScene()->ObjectCount();
-        const std::uint64_t enablesBefore = engine.EnableCount();
+        const Bench::FrameWatch watch(engine);
         const long before = Bench::Allocations();
         Bench::TraceAllocations(true);
         render->SetDrawThisFrame(true);
         engine.Step();
         Bench::TraceAllocations(false);
         const long made = Bench::Allocations() - before;
-        const Platform::InputState& input = engine.GetInput();
-        const bool event = input.GetMouseButtonDown(0) || input.GetMouseButtonUp(0) || input.AnyKeyDown() ||
-                           engine.ActiveScene()->ObjectCount() != objectsBefore ||
-                           engine.EnableCount() != enablesBefore;
+        const bool event = watch.Event(engine);
         Bench::MarkTrace(event ? "event" : "steady");
         heap.Sample();
         if (event) {
